@@ -1,0 +1,50 @@
+// quillscan_tablegen --header PATH --source PATH: builds the engine's tables from the library's
+// rule lists and writes them as a header and a source file, or writes nothing and says why.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "rule_definition.h"
+#include "tablegen.h"
+
+namespace {
+
+[[noreturn]] void fail(const std::string &message) {
+    std::fprintf(stderr, "quillscan_tablegen: %s\n", message.c_str());
+    std::exit(EXIT_FAILURE);
+}
+
+void write_file(const std::string &path, const std::string &text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) fail("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string header_path;
+    std::string source_path;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "--header") {
+            header_path = argv[i + 1];
+        } else if (option == "--source") {
+            source_path = argv[i + 1];
+        } else {
+            fail("unknown option " + std::string(option));
+        }
+    }
+    if (argc % 2 == 0 || header_path.empty() || source_path.empty())
+        fail("usage: quillscan_tablegen --header PATH --source PATH");
+
+    using namespace quillscan::tablegen;
+    const table_build build = build_rule_tables(project_rules(), project_subpatterns());
+    if (!build.tables) fail(build.error);
+    write_file(header_path, emit_tables_header(*build.tables));
+    write_file(source_path, emit_tables_source(*build.tables));
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,71 @@
+// Numbers the states and fills yy_ec, yy_nxt and yy_accept (note [fixed rows]).
+#include "table_layout.h"
+
+#include <limits>
+#include <string>
+
+namespace quillscan::tablegen {
+
+int row_of_state(int state) {
+    return state < condition_count ? start_row(state) : first_free_row + state - condition_count;
+}
+
+namespace {
+
+// The start states always come first, so every graph has its twelve and rows 0 to 25 exist.
+int row_count(const state_graph &graph) {
+    return first_free_row + static_cast<int>(graph.states.size()) - condition_count;
+}
+
+}  // namespace
+
+checked<rule_tables> lay_out_tables(const byte_classes &classes, const state_graph &graph) {
+    const int state_count = row_count(graph);
+    if (state_count - 1 > std::numeric_limits<std::int16_t>::max())
+        return checked<rule_tables>::refuse(
+            "the rules need " + std::to_string(state_count) +
+            " rows; state numbers must fit the tables' signed 16-bit entries");
+
+    rule_tables tables{};
+    tables.class_count = classes.count;
+    tables.state_count = state_count;
+    for (int b = 0; b < byte_values; ++b) tables.byte_class[b] = classes.class_of[b];
+    tables.byte_class[0] = end_of_buffer_column;
+
+    const int columns = tables.columns();
+    tables.next_state.assign(static_cast<std::size_t>(state_count * columns), 0);
+    tables.accept.assign(static_cast<std::size_t>(state_count), 0);
+    auto entry = [&](int row, int column) -> std::int16_t & {
+        return tables.next_state[static_cast<std::size_t>(row * columns + column)];
+    };
+
+    for (int s = 0; s < static_cast<int>(graph.states.size()); ++s) {
+        const automaton_state &state = graph.states[s];
+        const int row = row_of_state(s);
+        entry(row, end_of_buffer_column) = end_of_buffer_state;
+        for (int c = 1; c <= classes.count; ++c) {
+            const int next = state.next[c];
+            entry(row, c) = static_cast<std::int16_t>(next == no_state ? -row : row_of_state(next));
+        }
+        tables.accept[row] = static_cast<std::int16_t>(state.accepted_rule);
+    }
+    for (int k = 0; k < condition_count; ++k) {
+        for (int c = 0; c < columns; ++c) {
+            const std::int16_t start = entry(start_row(k), c);
+            entry(copy_row(k), c) = static_cast<std::int16_t>(start > 0 ? start : -copy_row(k));
+        }
+        tables.accept[copy_row(k)] = tables.accept[start_row(k)];
+    }
+    for (int c = 0; c < columns; ++c) entry(end_of_buffer_state, c) = -end_of_buffer_state;
+    tables.accept[end_of_buffer_state] = end_of_buffer_action;
+    return {std::move(tables), {}};
+}
+
+std::vector<int> lowest_rule_by_row(const state_graph &graph) {
+    std::vector<int> rules(static_cast<std::size_t>(row_count(graph)), 0);
+    for (int s = 0; s < static_cast<int>(graph.states.size()); ++s)
+        rules[row_of_state(s)] = graph.states[s].lowest_rule;
+    return rules;
+}
+
+}  // namespace quillscan::tablegen

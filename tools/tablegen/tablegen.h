@@ -1,0 +1,74 @@
+// The rule-table generator: builds the matching engine's three tables (class map, next-state
+// table, accept table) from the rule lists, checks what the engine relies on, and writes them out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "rule_definition.h"
+
+namespace quillscan::tablegen {
+
+// note [fixed rows]: the engine finds a condition's start state by arithmetic and a NUL's way
+// out by convention, so some rows mean the same in every table set:
+//   row 0                never entered; all zeros, accept 0
+//   row 2k+1             the start state of condition k
+//   row 2k+2             a copy of row 2k+1, never entered (see below)
+//   row 25               end of buffer: every entry -25, accept 90
+//   rows 26 and on       every other state
+// Column 0 is the end-of-buffer column: a NUL byte leads from every row but 0 and 25 into row
+// 25, which takes the NUL and ends the match. An entry of 0 or below ends the match in the row
+// that holds it, so it is always that row's negated number; a copy row keeps that rule too and
+// so differs from its start row where the start row ends a match. That happens only in a
+// condition without rules (with a partial rule set); the full set's start rows end no match.
+//
+// note [engine properties]: the engine keeps no accepting position and never backs up, which is
+// sound only because the tables have, in every condition that has rules:
+//   1. a transition from the start state in every column: each match takes at least one byte;
+//   2. an accepted rule in every state a byte leads to: a match always ends accepting;
+//   3. no state accepting 89, the default rule.
+// A condition without rules (a partial rule set) is never entered and is exempt.
+inline constexpr int highest_rule = 88;  // rules are 1..88
+inline constexpr int default_rule = 89;  // the engine's "jammed" action; never accepted
+inline constexpr int end_of_buffer_action = 90;
+inline constexpr int last_engine_action = 102;  // 91 + k: end of input in condition k
+inline constexpr int end_of_buffer_state = 25;
+inline constexpr int first_free_row = 26;
+inline constexpr int end_of_buffer_column = 0;
+constexpr int start_row(int condition) {
+    return 2 * condition + 1;
+}
+constexpr int copy_row(int condition) {
+    return 2 * condition + 2;
+}
+
+struct rule_tables {
+    std::array<std::uint8_t, 256> byte_class;  // yy_ec; NUL maps to column 0, its data class is 1
+    int class_count;                       // data classes 1..class_count; column 0 = end of buffer
+    int state_count;                       // rows, row 0 included
+    std::vector<std::int16_t> next_state;  // yy_nxt, row-major, (class_count + 1) per row
+    std::vector<std::int16_t> accept;      // yy_accept, one per row
+
+    int columns() const { return class_count + 1; }
+    std::int16_t next(int state, int column) const {
+        return next_state[static_cast<std::size_t>(state * columns() + column)];
+    }
+};
+
+struct table_build {
+    std::optional<rule_tables> tables;  // empty when the generator refused
+    std::string error;                  // why: names the rule, the condition and a byte path
+};
+
+table_build build_rule_tables(std::span<const rule_definition> rules,
+                              std::span<const subpattern_definition> subpatterns);
+
+// The text of the generated rule_tables.h and of the source file that defines its tables.
+std::string emit_tables_header(const rule_tables &tables);
+std::string emit_tables_source(const rule_tables &tables);
+
+}  // namespace quillscan::tablegen
