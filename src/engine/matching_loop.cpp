@@ -1,0 +1,174 @@
+// The matching loop: longest match over the generated full tables, tokens delimited in place,
+// no backing up, and the end-of-buffer handling that decides what a NUL byte means.
+#include <cstdio>
+
+#include "buffer_state.h"
+#include "engine_fatal.h"
+#include "rule_hooks.h"
+#include "rule_tables.h"
+#include "stream_input.h"
+#include "token_actions.h"
+
+namespace quillscan::engine {
+
+namespace {
+
+using tables::yy_accept;
+using tables::yy_ec;
+using tables::yy_nxt;
+
+constexpr int default_rule_action = 89;
+constexpr int first_end_of_input_action = 91;
+constexpr int last_end_of_input_action = first_end_of_input_action + 11;
+constexpr int nul_data_class = 1;  // the class NUL would have if column 0 did not catch it
+
+static_assert(tables::end_of_buffer_state == 25 && tables::end_of_buffer_action == 90);
+
+// Follows transitions from state over the bytes at *scan as far as they go. No end test is
+// needed: every NUL leads into the end-of-buffer state, whose row ends the match (note
+// [fixed rows] in the table generator).
+inline int follow(int state, char *&scan) {
+    for (;;) {
+        int next = yy_nxt[state][yy_ec[static_cast<unsigned char>(*scan)]];
+        if (next <= 0) return state;
+        state = next;
+        ++scan;
+    }
+}
+
+// The state reached over [from, to), taking every NUL byte as data.
+int state_over(const engine_state *engine, const char *from, const char *to) {
+    int state = engine->start_state;
+    for (const char *p = from; p < to; ++p) {
+        auto byte = static_cast<unsigned char>(*p);
+        state = yy_nxt[state][byte == 0 ? nul_data_class : yy_ec[byte]];
+    }
+    return state;
+}
+
+void delimit(engine_state *engine, char *token_start, char *scan) {
+    engine->token_text = token_start;
+    engine->token_length = static_cast<int32_t>(scan - token_start);
+    engine->held_byte = *scan;
+    *scan = '\0';
+    engine->position = scan;
+}
+
+void first_run(engine_state *engine) {
+    engine->initialized = 1;
+    if (engine->in_stream == nullptr) engine->in_stream = stdin;
+    if (engine->out_stream == nullptr) engine->out_stream = stdout;
+    if (current_buffer(engine) == nullptr) {
+        ensure_buffer_stack(engine);
+        engine->buffer_stack[engine->stack_top] =
+            create_stream_buffer(engine->in_stream, default_stream_capacity, engine);
+    }
+    load_buffer_state(engine);
+}
+
+// What follows a match that ran into a NUL byte (the end-of-buffer state).
+struct after_end_of_buffer {
+    enum { keep_matching, token_ends, end_of_input } next;
+    char *token_start;  // where the token begins (a refill moves it)
+    char *scan;         // the scan point
+    int state;          // the state at the scan point
+};
+
+after_end_of_buffer at_end_of_buffer(engine_state *engine) {
+    char *token_start = engine->token_text;
+    int32_t amount = engine->token_length - 1;  // bytes before the NUL
+    *engine->position = engine->held_byte;
+    source_buffer *buffer = current_buffer(engine);
+    if (buffer->status == BUFFER_NEW) {
+        engine->data_count = buffer->data_count;
+        buffer->in_stream = engine->in_stream;
+        buffer->status = BUFFER_NORMAL;
+    }
+    char *end = buffer->bytes + engine->data_count;
+    char *nul = token_start + amount;
+
+    if (nul < end) {
+        // A NUL inside the data: it is matched as a byte of the data class of NUL.
+        engine->position = nul;
+        int state = state_over(engine, token_start, nul);
+        int next = yy_nxt[state][nul_data_class];
+        if (next > 0) return {after_end_of_buffer::keep_matching, token_start, nul + 1, next};
+        return {after_end_of_buffer::token_ends, token_start, nul, state};
+    }
+    if (nul > end) yy_fatal_error("fatal flex scanner internal error--end of buffer missed");
+
+    if (buffer->refill) {
+        switch (refill_buffer(engine, amount)) {
+            case refill_outcome::more_data: {
+                char *start = engine->token_text;
+                engine->position = start + amount;
+                return {after_end_of_buffer::keep_matching, start, engine->position,
+                        state_over(engine, start, engine->position)};
+            }
+            case refill_outcome::last_match:
+                token_start = engine->token_text;
+                end = token_start + engine->data_count;
+                break;
+            case refill_outcome::end_of_input:
+                engine->position = engine->token_text;
+                return {after_end_of_buffer::end_of_input, engine->token_text, engine->token_text,
+                        0};
+        }
+    } else if (amount == 0) {
+        // Nothing left where a token would begin; later runs come back here and read nothing.
+        engine->position = token_start;
+        return {after_end_of_buffer::end_of_input, token_start, token_start, 0};
+    }
+    // The last token of the data ends at the end marker; it never continues into another buffer.
+    engine->position = end;
+    return {after_end_of_buffer::token_ends, token_start, end,
+            state_over(engine, token_start, end)};
+}
+
+}  // namespace
+
+}  // namespace quillscan::engine
+
+extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
+    using namespace quillscan::engine;
+    engine->semantic_value = semantic_value;
+    if (!engine->initialized) first_run(engine);
+    engine->start_state = 2 * entry_condition(engine) + 1;
+
+    for (;;) {
+        *engine->position = engine->held_byte;
+        char *token_start = engine->position;
+        char *scan = token_start;
+        int state = engine->start_state;
+        int action;
+        for (;;) {
+            state = follow(state, scan);
+            action = yy_accept[state];
+            if (action != quillscan::tables::end_of_buffer_action) {
+                delimit(engine, token_start, scan);
+                break;
+            }
+            delimit(engine, token_start, scan);
+            after_end_of_buffer eob = at_end_of_buffer(engine);
+            if (eob.next == after_end_of_buffer::end_of_input) {
+                action = first_end_of_input_action + current_condition(engine);
+                break;
+            }
+            token_start = eob.token_start;
+            scan = eob.scan;
+            state = eob.state;
+            if (eob.next == after_end_of_buffer::token_ends) {
+                action = yy_accept[state];
+                delimit(engine, token_start, scan);
+                break;
+            }
+        }
+
+        if (action == default_rule_action) yy_fatal_error("flex scanner jammed");
+        if (action < 1 || action > last_end_of_input_action ||
+            action == quillscan::tables::end_of_buffer_action)
+            yy_fatal_error("fatal flex scanner internal error--no action found");
+        int result = run_action(engine, action);
+        if (result != action_continues) return result;
+    }
+}
