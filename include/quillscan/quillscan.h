@@ -1,0 +1,94 @@
+/* quillscan: the statement lexer of an interactive SQL terminal.
+ *
+ * A terminal hands the lexer one line at a time. The lexer copies the line's SQL text into the
+ * caller's query buffer, substitutes the terminal's variables, and stops at a semicolon that
+ * ends a statement, at a backslash that starts a terminal command, or at the end of the line,
+ * reporting what the next line continues. Usable from C11 and C++. */
+#ifndef QUILLSCAN_QUILLSCAN_H
+#define QUILLSCAN_QUILLSCAN_H
+
+#include <stdbool.h>
+
+#include "kxsupport/kxsupport.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One per input stream; holds the lexical state that carries over between lines. */
+typedef struct quill_scan_context quill_scan_context;
+
+/* Why a scan call returned. */
+typedef enum scan_outcome {
+    OUTCOME_SEMICOLON = 0,  /* a statement ended with a semicolon (it is in the query buffer) */
+    OUTCOME_BACKSLASH = 1,  /* a backslash begins a terminal command (it is not copied) */
+    OUTCOME_INCOMPLETE = 2, /* line used up inside a construct or parentheses, or nothing kept */
+    OUTCOME_LINE_END = 3    /* line used up outside every construct, with text in the buffer */
+} scan_outcome;
+
+/* What the next line continues. */
+typedef enum continuation_kind {
+    CONT_NONE = 0,         /* nothing */
+    CONT_STATEMENT = 1,    /* a statement */
+    CONT_COMMENT = 2,      /* a block comment */
+    CONT_SINGLE_QUOTE = 3, /* a single-quoted literal */
+    CONT_DOUBLE_QUOTE = 4, /* a double-quoted identifier */
+    CONT_DOLLAR_QUOTE = 5, /* a dollar-quoted literal */
+    CONT_PARENTHESIS = 6   /* an open parenthesis */
+} continuation_kind;
+
+/* The form in which a variable's value is asked for. */
+typedef enum substitution_quoting {
+    SUBST_AS_IS = 0,        /* the value as it stands (:name, :{?name}) */
+    SUBST_AS_LITERAL = 1,   /* the value as a complete SQL string literal (:'name') */
+    SUBST_AS_IDENTIFIER = 2 /* the value as a complete SQL quoted identifier (:"name") */
+} substitution_quoting;
+
+/* The caller's callbacks. The record is not copied: it must outlive the context. */
+typedef struct quill_scan_callbacks {
+    /* The text to put in place of a variable reference: a new NUL-terminated string that the
+     * lexer releases with free, or NULL when the variable has no value. May be NULL: then
+     * nothing is ever substituted. name is valid only during the call. */
+    char *(*lookup_variable)(const char *name, substitution_quoting quoting,
+                             void *callback_context);
+    /* Receives the warning on a recursive variable expansion (a printf-style format). May be
+     * NULL; the warning is then dropped. */
+    void (*report_error)(const char *fmt, ...);
+} quill_scan_callbacks;
+
+/* A new context with an empty lexical state. Ends the process when memory is exhausted. */
+quill_scan_context *quill_scan_create(const quill_scan_callbacks *callbacks);
+
+/* Sets the pointer passed as the last argument of lookup_variable. */
+void quill_scan_set_passthrough(quill_scan_context *ctx, void *callback_context);
+
+/* Sets up one line: length bytes at line (not NUL-terminated; any byte value, NUL included),
+ * kept by address until quill_scan_finish, in the client encoding numbered as by
+ * cw_encoding_id; standard_strings decides whether '...' treats backslashes as plain bytes. */
+void quill_scan_setup(quill_scan_context *ctx, const char *line, int length, int encoding,
+                      bool standard_strings);
+
+/* Scans on from where the last call stopped, appending to query_buf, and says why it stopped.
+ * *cont receives what the next line continues. */
+scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_buf, continuation_kind *cont);
+
+/* Releases the line and any variable expansions; the lexical state stays. Safe to repeat. */
+void quill_scan_finish(quill_scan_context *ctx);
+
+/* Clears the lexical state: condition, parenthesis and comment depths, dollar-quote tag. */
+void quill_scan_reset(quill_scan_context *ctx);
+
+/* Returns to plain SQL after another lexer (a terminal's command lexer) used the context. */
+void quill_scan_reselect_sql_lexer(quill_scan_context *ctx);
+
+/* True when the last scan stopped inside a literal, identifier, comment or after U&'...'. */
+bool quill_scan_in_quote(const quill_scan_context *ctx);
+
+/* Releases everything the context owns, then the context. */
+void quill_scan_destroy(quill_scan_context *ctx);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUILLSCAN_QUILLSCAN_H */

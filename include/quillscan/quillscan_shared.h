@@ -1,0 +1,102 @@
+/* What a terminal's command lexer needs to work on the same context as the SQL lexer: the
+ * context's definition and the helpers that copy token text, manage the variable expansion
+ * stack and substitute quoted and tested references. Usable from C11 and C++. */
+#ifndef QUILLSCAN_QUILLSCAN_SHARED_H
+#define QUILLSCAN_QUILLSCAN_SHARED_H
+
+#include <stdbool.h>
+
+#include "kxsupport/kxsupport.h"
+#include "quillscan/quillscan.h"
+#include "quillscan/quillscan_engine.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* What the matching loop returns to the scan call. */
+typedef enum lex_result {
+    LEX_END_OF_INPUT = 0, /* the line is used up */
+    LEX_SEMICOLON = 1,    /* a statement-ending semicolon was copied */
+    LEX_BACKSLASH = 2     /* a backslash starts a terminal command */
+} lex_result;
+
+/* One variable's value while it is scanned; the expansion stack links them newest first. */
+typedef struct expansion_entry {
+    source_buffer *engine_buffer; /* reads scan_text; owned, deleted at pop */
+    char *scan_text;              /* masked copy of the value plus two NULs; owned */
+    char *original_text;          /* unmasked copy; owned; NULL in a safe encoding */
+    char *variable_name;          /* owned copy; NULL for an unnamed push (no recursion test) */
+    struct expansion_entry *next; /* the entry pushed before this one, or NULL */
+} expansion_entry;
+
+/* The scan context. Fields in this order; the comment names the owner or the invariant. */
+struct quill_scan_context {
+    engine_state *engine;                  /* owned; its extra points back here */
+    KXExpBuffer output;                    /* the caller's query buffer of the scan in progress */
+    expansion_entry *expansion_stack;      /* owned; top entry, or NULL when empty */
+    source_buffer *line_buffer;            /* owned; engine buffer over line_scan_text */
+    char *line_scan_text;                  /* owned; the line's scan text (length + 2 bytes) */
+    const char *line_text;                 /* the caller's line, read only, until finish */
+    int encoding;                          /* client encoding given to set-up */
+    bool encoding_is_safe;                 /* true: nothing is masked or restored */
+    bool standard_strings;                 /* true: '...' treats backslashes as plain bytes */
+    const char *current_scan_text;         /* scan text of the current source */
+    const char *current_original_text;     /* original text of the current source */
+    int saved_condition;                   /* condition (0..11) the next matching run starts in */
+    int paren_level;                       /* open parentheses of the statement, never below 0 */
+    int comment_level;                     /* depth of nested block comments inside the outermost */
+    char *dollar_tag;                      /* owned; delimiter of the open dollar quote, or NULL */
+    const quill_scan_callbacks *callbacks; /* the caller's; must outlive the context */
+    void *callback_context;                /* the caller's; last argument of lookup_variable */
+};
+
+/* Builds the scan text of a source (a copy of length bytes plus two NULs, continuation bytes
+ * masked as 0xFF in an unsafe encoding), stores it in *scan_text, and returns a new engine
+ * buffer over it that is already current. The caller owns both; the buffer does not own the
+ * text. */
+source_buffer *quillscan_prepare_buffer(quill_scan_context *ctx, const char *text, int length,
+                                        char **scan_text);
+
+/* Appends length bytes of token text to ctx->output, with masked bytes restored. */
+void quillscan_emit(quill_scan_context *ctx, const char *text, int length);
+
+/* A new NUL-terminated copy of length bytes of token text, masked bytes restored; release it
+ * with free. */
+char *quillscan_extract_substring(quill_scan_context *ctx, const char *text, int length);
+
+/* ---- Variable expansion stack --------------------------------------------------------------
+ * The current source is the top entry, or the line when the stack is empty. */
+
+/* Makes a copy of text (NUL-terminated) the current source, as the new top entry, under a copy
+ * of name (NULL for none: such an entry never counts as a recursion). Matching goes on at the
+ * first byte of the text; the source below keeps its position. */
+void quillscan_push_new_buffer(quill_scan_context *ctx, const char *text, const char *name);
+
+/* Removes and releases the top entry (nothing happens when the stack is empty). Makes no source
+ * current: call quillscan_select_top_buffer before matching, emitting or extracting again. */
+void quillscan_pop_buffer_stack(quill_scan_context *ctx);
+
+/* Makes the top entry the current source, or the line when the stack is empty. */
+void quillscan_select_top_buffer(quill_scan_context *ctx);
+
+/* True when some entry of the stack was pushed under exactly this name (case matters). */
+bool quillscan_var_is_current_source(const quill_scan_context *ctx, const char *name);
+
+/* ---- Quoted and tested references ---------------------------------------------------------
+ * Both append to ctx->output, which the caller sets when it is outside a scan call. */
+
+/* Substitutes :'name' or :"name" (text, length: the whole token, at least 3 bytes): appends
+ * what lookup_variable returns for quoting, or the token unchanged when there is no value. */
+void quillscan_escape_variable(quill_scan_context *ctx, const char *text, int length,
+                               substitution_quoting quoting);
+
+/* Substitutes :{?name} (text, length: the whole token, at least 4 bytes): appends TRUE when
+ * the variable has a value, FALSE otherwise. */
+void quillscan_test_variable(quill_scan_context *ctx, const char *text, int length);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUILLSCAN_QUILLSCAN_SHARED_H */

@@ -1,0 +1,67 @@
+// The life of a scan context: creation, per-line set-up and finish, resetting the lexical state,
+// and destruction.
+#include <cstdlib>
+
+#include "conditions.h"
+#include "kxsupport/kxsupport.h"
+#include "quillscan/quillscan_shared.h"
+#include "scan_fatal.h"
+
+extern "C" quill_scan_context *quill_scan_create(const quill_scan_callbacks *callbacks) {
+    auto *ctx = static_cast<quill_scan_context *>(cw_malloc0(sizeof(quill_scan_context)));
+    ctx->callbacks = callbacks;
+    // Like every other allocation of the lexer, this one does not come back without memory.
+    if (quill_yylex_init(&ctx->engine) != 0)
+        quillscan::scan::scan_fatal("quillscan: out of memory for the matching engine\n");
+    quill_yyset_extra(ctx, ctx->engine);
+    quill_scan_reset(ctx);
+    return ctx;
+}
+
+extern "C" void quill_scan_set_passthrough(quill_scan_context *ctx, void *callback_context) {
+    ctx->callback_context = callback_context;
+}
+
+extern "C" void quill_scan_setup(quill_scan_context *ctx, const char *line, int length,
+                                 int encoding, bool standard_strings) {
+    ctx->encoding = encoding;
+    int safe = cw_valid_server_encoding_id(encoding);
+    ctx->standard_strings = standard_strings;
+    ctx->encoding_is_safe = safe != 0;
+    ctx->line_buffer = quillscan_prepare_buffer(ctx, line, length, &ctx->line_scan_text);
+    ctx->line_text = line;
+    ctx->current_original_text = line;
+    ctx->current_scan_text = ctx->line_scan_text;
+}
+
+extern "C" void quill_scan_finish(quill_scan_context *ctx) {
+    while (ctx->expansion_stack != nullptr) quillscan_pop_buffer_stack(ctx);
+    if (ctx->line_buffer != nullptr) quill_yy_delete_buffer(ctx->line_buffer, ctx->engine);
+    ctx->line_buffer = nullptr;
+    std::free(ctx->line_scan_text);
+    ctx->line_scan_text = nullptr;
+}
+
+extern "C" void quill_scan_reset(quill_scan_context *ctx) {
+    ctx->saved_condition = quillscan::NORMAL;
+    ctx->paren_level = 0;
+    ctx->comment_level = 0;
+    std::free(ctx->dollar_tag);
+    ctx->dollar_tag = nullptr;
+}
+
+extern "C" void quill_scan_reselect_sql_lexer(quill_scan_context *ctx) {
+    ctx->saved_condition = quillscan::NORMAL;
+}
+
+extern "C" bool quill_scan_in_quote(const quill_scan_context *ctx) {
+    return ctx->saved_condition != quillscan::NORMAL;
+}
+
+extern "C" void quill_scan_destroy(quill_scan_context *ctx) {
+    if (ctx == nullptr) return;
+    quill_scan_finish(ctx);
+    quill_scan_reset(ctx);
+    quill_yylex_destroy(ctx->engine);
+    std::free(ctx);
+}

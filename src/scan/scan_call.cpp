@@ -1,0 +1,79 @@
+// The scan call: run the matching loop on the current source, then turn its result and the
+// condition it stopped in into an outcome and a continuation kind.
+#include "conditions.h"
+#include "quillscan/quillscan_shared.h"
+#include "scan_fatal.h"
+
+namespace {
+
+using namespace quillscan;
+
+// What the end of a line means in each condition. The conditions after a Unicode-escape
+// construct are between tokens, so they are judged like NORMAL.
+struct line_end_row {
+    bool like_normal;        // decided by the parenthesis depth and the query buffer
+    continuation_kind cont;  // otherwise: OUTCOME_INCOMPLETE with this continuation
+};
+
+constexpr line_end_row line_end_rows[condition_count] = {
+    /* NORMAL               */ {true, CONT_NONE},
+    /* IN_BIT_STRING        */ {false, CONT_SINGLE_QUOTE},
+    /* IN_BLOCK_COMMENT     */ {false, CONT_COMMENT},
+    /* IN_QUOTED_IDENT      */ {false, CONT_DOUBLE_QUOTE},
+    /* IN_HEX_STRING        */ {false, CONT_SINGLE_QUOTE},
+    /* IN_ESCAPE_STRING     */ {false, CONT_SINGLE_QUOTE},
+    /* IN_STRING            */ {false, CONT_SINGLE_QUOTE},
+    /* IN_DOLLAR_STRING     */ {false, CONT_DOLLAR_QUOTE},
+    /* IN_UNICODE_IDENT     */ {false, CONT_DOUBLE_QUOTE},
+    /* AFTER_UNICODE_IDENT  */ {true, CONT_NONE},
+    /* IN_UNICODE_STRING    */ {false, CONT_SINGLE_QUOTE},
+    /* AFTER_UNICODE_STRING */ {true, CONT_NONE},
+};
+
+scan_outcome line_end(const quill_scan_context *ctx, KXExpBuffer query_buf,
+                      continuation_kind *cont) {
+    int condition = ctx->saved_condition;
+    if (condition < 0 || condition >= condition_count) scan::scan_fatal("invalid YY_START\n");
+    const line_end_row &row = line_end_rows[condition];
+    if (!row.like_normal) {
+        *cont = row.cont;
+        return OUTCOME_INCOMPLETE;
+    }
+    if (ctx->paren_level > 0) {
+        *cont = CONT_PARENTHESIS;
+        return OUTCOME_INCOMPLETE;
+    }
+    if (query_buf->len != 0) {
+        *cont = CONT_STATEMENT;
+        return OUTCOME_LINE_END;
+    }
+    *cont = CONT_NONE;
+    return OUTCOME_INCOMPLETE;
+}
+
+}  // namespace
+
+extern "C" scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_buf,
+                                   continuation_kind *cont) {
+    ctx->output = query_buf;
+    // With no line set up there is nothing to read; the engine's resume point would lie in
+    // released memory, so the call answers as at the end of an empty line.
+    if (ctx->line_buffer == nullptr) return line_end(ctx, query_buf, cont);
+
+    source_buffer *source =
+        ctx->expansion_stack != nullptr ? ctx->expansion_stack->engine_buffer : ctx->line_buffer;
+    quill_yy_switch_to_buffer(source, ctx->engine);
+
+    switch (quill_yylex(nullptr, ctx->engine)) {
+        case LEX_SEMICOLON:
+            *cont = CONT_NONE;
+            return OUTCOME_SEMICOLON;
+        case LEX_BACKSLASH:
+            *cont = CONT_NONE;
+            return OUTCOME_BACKSLASH;
+        case LEX_END_OF_INPUT:
+            return line_end(ctx, query_buf, cont);
+        default:
+            scan::scan_fatal("invalid yylex result\n");
+    }
+}

@@ -1,0 +1,71 @@
+// Source texts: the masked scan copy the engine reads, and copying token text back out with
+// the real bytes restored from the original.
+#include <climits>
+#include <cstring>
+
+#include "kxsupport/kxsupport.h"
+#include "quillscan/quillscan_shared.h"
+#include "scan_fatal.h"
+
+namespace {
+
+constexpr unsigned char mask_byte = 0xFF;
+
+// Replaces every continuation byte of a multibyte character with the mask byte, so that no
+// rule can take a trail byte for a quote, backslash or semicolon. KXmblen runs on the copy,
+// which ends in two NULs: an encoding that looks at the byte after a lead byte (GB18030)
+// finds a NUL there at the end of the text instead of reading past the caller's bytes.
+void mask_continuation_bytes(char *copy, int length, int encoding) {
+    int i = 0;
+    while (i < length) {
+        int character_length = KXmblen(copy + i, encoding);
+        ++i;
+        for (int k = 1; k < character_length && i < length; ++k)
+            copy[i++] = static_cast<char>(mask_byte);
+    }
+}
+
+}  // namespace
+
+extern "C" source_buffer *quillscan_prepare_buffer(quill_scan_context *ctx, const char *text,
+                                                   int length, char **scan_text) {
+    // The scan text holds length + 2 bytes in a 32-bit int; anything larger would wrap.
+    if (length < 0 || length > INT_MAX - 2) quillscan::scan::refuse_source_length(length);
+    char *copy = static_cast<char *>(cw_malloc(static_cast<size_t>(length) + 2));
+    *scan_text = copy;
+    copy[length] = '\0';
+    copy[length + 1] = '\0';
+    if (length > 0) std::memcpy(copy, text, static_cast<size_t>(length));
+    if (!ctx->encoding_is_safe) mask_continuation_bytes(copy, length, ctx->encoding);
+    return quill_yy_scan_buffer(copy, static_cast<size_t>(length) + 2, ctx->engine);
+}
+
+// note [restoring masked bytes]: a 0xFF in token text is either a mask or a real 0xFF; both
+// are taken from the original text at the same distance, which is in bounds because masks
+// lie only below the source's length. Texts outside the scan text ("TRUE", "FALSE") hold no
+// 0xFF, so the distance is computed only once a 0xFF is seen.
+static inline char real_byte(const quill_scan_context *ctx, const char *text, int i) {
+    char byte = text[i];
+    if (static_cast<unsigned char>(byte) != mask_byte) return byte;
+    return ctx->current_original_text[(text - ctx->current_scan_text) + i];
+}
+
+extern "C" void quillscan_emit(quill_scan_context *ctx, const char *text, int length) {
+    if (ctx->encoding_is_safe) {
+        appendBinaryKXExpBuffer(ctx->output, text, static_cast<size_t>(length));
+        return;
+    }
+    for (int i = 0; i < length; ++i) appendKXExpBufferChar(ctx->output, real_byte(ctx, text, i));
+}
+
+extern "C" char *quillscan_extract_substring(quill_scan_context *ctx, const char *text,
+                                             int length) {
+    char *copy = static_cast<char *>(cw_malloc(static_cast<size_t>(length) + 1));
+    if (ctx->encoding_is_safe) {
+        if (length > 0) std::memcpy(copy, text, static_cast<size_t>(length));
+    } else {
+        for (int i = 0; i < length; ++i) copy[i] = real_byte(ctx, text, i);
+    }
+    copy[length] = '\0';
+    return copy;
+}
