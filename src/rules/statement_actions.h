@@ -1,0 +1,46 @@
+// Actions of the statement structure: separation, parentheses, the semicolon and the backslash.
+#pragma once
+
+#include "action_support.h"
+
+namespace quillscan::rules {
+
+// Blanks before the first kept byte of a statement, and every line comment, are dropped; a
+// line comment never takes its line break, which comes as a token of its own.
+inline int separation(quill_scan_context *ctx, engine_state *engine) {
+    if (ctx->output->len == 0 || engine::token_text(engine)[0] == '-')
+        return engine::action_continues;
+    return echo(ctx, engine);
+}
+
+inline int open_parenthesis(quill_scan_context *ctx, engine_state *engine) {
+    ++ctx->paren_level;
+    return echo(ctx, engine);
+}
+
+// A stray closing parenthesis is copied but cannot make the depth negative, so a later
+// semicolon still ends the statement.
+inline int close_parenthesis(quill_scan_context *ctx, engine_state *engine) {
+    if (ctx->paren_level > 0) --ctx->paren_level;
+    return echo(ctx, engine);
+}
+
+// Inside parentheses a semicolon is text (CREATE RULE ... DO (a; b)).
+inline int semicolon(quill_scan_context *ctx, engine_state *engine) {
+    echo(ctx, engine);
+    if (ctx->paren_level != 0) return engine::action_continues;
+    return save_and_return(ctx, engine, LEX_SEMICOLON);
+}
+
+// \; and \: put a plain ';' or ':' in the statement: no statement end, no variable reference.
+inline int escaped_semicolon_or_colon(quill_scan_context *ctx, engine_state *engine) {
+    quillscan_emit(ctx, engine::token_text(engine) + 1, 1);
+    return engine::action_continues;
+}
+
+// The command itself is read by the terminal's command lexer, from just after the backslash.
+inline int terminal_command(quill_scan_context *ctx, engine_state *engine) {
+    return save_and_return(ctx, engine, LEX_BACKSLASH);
+}
+
+}  // namespace quillscan::rules

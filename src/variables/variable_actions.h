@@ -1,0 +1,72 @@
+// Actions of the variable reference rules (70-77) and the end-of-input action that every
+// condition shares.
+#pragma once
+
+#include <cstdlib>
+
+#include "action_support.h"
+
+namespace quillscan::rules {
+
+// :name — the value is pushed and scanned as if typed, unless the variable is being expanded
+// already (then the reference is copied with a warning). The lookup comes before the
+// recursion test, so the callback sees every reference, refused ones included.
+inline int plain_reference(quill_scan_context *ctx, engine_state *engine) {
+    char *name = quillscan_extract_substring(ctx, engine::token_text(engine) + 1,
+                                             engine::token_length(engine) - 1);
+    const quill_scan_callbacks *callbacks = ctx->callbacks;
+    char *value = nullptr;
+    if (callbacks != nullptr && callbacks->lookup_variable != nullptr)
+        value = callbacks->lookup_variable(name, SUBST_AS_IS, ctx->callback_context);
+    if (value == nullptr) {
+        echo(ctx, engine);
+    } else if (quillscan_var_is_current_source(ctx, name)) {
+        if (callbacks->report_error != nullptr)
+            callbacks->report_error("skipping recursive expansion of variable \"%s\"\n", name);
+        echo(ctx, engine);
+    } else {
+        // The push switches buffers, after which the token is no longer NUL-terminated; it
+        // is not used again.
+        quillscan_push_new_buffer(ctx, value, name);
+    }
+    std::free(value);
+    std::free(name);
+    return engine::action_continues;
+}
+
+inline int literal_reference(quill_scan_context *ctx, engine_state *engine) {
+    quillscan_escape_variable(ctx, engine::token_text(engine), engine::token_length(engine),
+                              SUBST_AS_LITERAL);
+    return engine::action_continues;
+}
+
+inline int identifier_reference(quill_scan_context *ctx, engine_state *engine) {
+    quillscan_escape_variable(ctx, engine::token_text(engine), engine::token_length(engine),
+                              SUBST_AS_IDENTIFIER);
+    return engine::action_continues;
+}
+
+inline int defined_test_reference(quill_scan_context *ctx, engine_state *engine) {
+    quillscan_test_variable(ctx, engine::token_text(engine), engine::token_length(engine));
+    return engine::action_continues;
+}
+
+// A reference broken off before its closing byte (:'a b', :{?}, :{a}): the colon alone is
+// copied and the rest is scanned again as ordinary SQL.
+inline int lone_colon(quill_scan_context *ctx, engine_state *engine) {
+    engine::give_back(engine, 1);
+    return echo(ctx, engine);
+}
+
+// The end of the current source: a used-up variable value is popped and the text below goes
+// on right after the reference, in the same run and condition; only the line's end returns.
+inline int end_of_input(quill_scan_context *ctx, engine_state *engine) {
+    if (ctx->expansion_stack != nullptr) {
+        quillscan_pop_buffer_stack(ctx);
+        quillscan_select_top_buffer(ctx);
+        return engine::action_continues;
+    }
+    return save_and_return(ctx, engine, LEX_END_OF_INPUT);
+}
+
+}  // namespace quillscan::rules

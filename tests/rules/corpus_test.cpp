@@ -1,0 +1,113 @@
+// Real scripts, fed line by line as a terminal feeds them: every file must end outside every
+// construct, and split into the number of statements its README gives.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "common/lexer_harness.h"
+#include "conditions.h"
+
+namespace quillscan {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path corpus_dir() {
+    const char *dir = std::getenv("QUILLSCAN_CORPUS_DIR");
+    return dir != nullptr ? fs::path(dir) : fs::path();
+}
+
+// A statement counts when it holds more than blanks, comments and its semicolon. Line
+// comments never reach the buffer and leading blanks are dropped, so only block comments
+// (which nest) and blanks after them can stand before the first real byte.
+bool holds_a_statement(const std::string &text) {
+    size_t i = 0;
+    for (;;) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        if (text.compare(i, 2, "/*") != 0) break;
+        int depth = 0;
+        while (i < text.size()) {
+            if (text.compare(i, 2, "/*") == 0) {
+                ++depth;
+                i += 2;
+            } else if (text.compare(i, 2, "*/") == 0) {
+                i += 2;
+                if (--depth == 0) break;
+            } else {
+                ++i;
+            }
+        }
+    }
+    std::string rest = text.substr(i);
+    return !(rest.empty() || rest == ";");
+}
+
+struct split_result {
+    long statements = 0;
+    int final_condition = NORMAL;
+    int final_paren_level = 0;
+    continuation_kind last_cont = CONT_NONE;
+};
+
+split_result split_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    testing::lexer lx;
+    split_result result;
+    size_t start = 0;
+    while (start < script.size()) {
+        size_t end = script.find('\n', start);
+        if (end == std::string::npos) end = script.size();
+        if (lx.query->len != 0) appendKXExpBufferChar(lx.query, '\n');
+        lx.setup(std::string_view(script).substr(start, end - start));
+        for (;;) {
+            testing::scan_step step = lx.scan();
+            result.last_cont = step.cont;
+            if (step.outcome == OUTCOME_SEMICOLON) {
+                if (holds_a_statement(step.text)) ++result.statements;
+                lx.take();
+                continue;
+            }
+            // A backslash command runs to the end of the line; the terminal reads it.
+            break;
+        }
+        lx.finish();
+        start = end + 1;
+    }
+    if (holds_a_statement(lx.text())) ++result.statements;
+    result.final_condition = lx.ctx->saved_condition;
+    result.final_paren_level = lx.ctx->paren_level;
+    return result;
+}
+
+TEST(Corpus, EveryScriptSplitsCompletelyIntoItsStatements) {
+    const fs::path dir = corpus_dir();
+    if (dir.empty() || !fs::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
+    // The statement counts the corpus README gives.
+    const std::map<std::string, long> expected = {
+        {"pagila-schema.sql", 388}, {"pagila-inserts.sql", 46474},    {"chinook.sql", 59},
+        {"ledgersmb.sql", 5540},    {"musicbrainz-admin.sql", 18756},
+    };
+    int files = 0;
+    for (const fs::directory_entry &entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".sql") continue;
+        ++files;
+        const std::string name = entry.path().filename().string();
+        split_result r = split_file(entry.path());
+        EXPECT_EQ(r.final_condition, NORMAL) << name;
+        EXPECT_EQ(r.final_paren_level, 0) << name;
+        EXPECT_NE(r.last_cont, CONT_PARENTHESIS) << name;
+        if (auto it = expected.find(name); it != expected.end()) {
+            EXPECT_EQ(r.statements, it->second) << name;
+        }
+    }
+    EXPECT_GE(files, 5);
+}
+
+}  // namespace
+}  // namespace quillscan
