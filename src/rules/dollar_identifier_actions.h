@@ -20,8 +20,7 @@ inline int open_dollar_quote(quill_scan_context *ctx, engine_state *engine) {
 
 // $name with no closing dollar sign: the dollar sign alone; the name is matched again as a word.
 inline int dollar_before_word(quill_scan_context *ctx, engine_state *engine) {
-    engine::give_back(engine, 1);
-    return echo(ctx, engine);
+    return echo_first(ctx, engine, 1);
 }
 
 // A delimiter inside a dollar quote closes it only when it equals the opening one. A foreign
@@ -33,8 +32,7 @@ inline int dollar_delimiter(quill_scan_context *ctx, engine_state *engine) {
         ctx->dollar_tag = nullptr;
         return open_in(ctx, engine, NORMAL);
     }
-    engine::give_back(engine, engine::token_length(engine) - 1);
-    return echo(ctx, engine);
+    return echo_first(ctx, engine, engine::token_length(engine) - 1);
 }
 
 inline int open_quoted_identifier(quill_scan_context *ctx, engine_state *engine) {

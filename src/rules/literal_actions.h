@@ -33,14 +33,12 @@ inline int open_plain_string(quill_scan_context *ctx, engine_state *engine) {
 
 // N'...': the letter alone, then the quote opens a plain string.
 inline int national_prefix(quill_scan_context *ctx, engine_state *engine) {
-    engine::give_back(engine, 1);
-    return echo(ctx, engine);
+    return echo_first(ctx, engine, 1);
 }
 
 // U& not followed by a quote: the letter alone; the ampersand is matched again as an operator.
 inline int unicode_prefix(quill_scan_context *ctx, engine_state *engine) {
-    engine::give_back(engine, 1);
-    return echo(ctx, engine);
+    return echo_first(ctx, engine, 1);
 }
 
 // A closing quote is matched with the separation after it (to tell it from the continuation

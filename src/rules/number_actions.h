@@ -6,11 +6,6 @@
 
 namespace quillscan::rules {
 
-inline int echo_first(quill_scan_context *ctx, engine_state *engine, int kept) {
-    engine::give_back(engine, kept);
-    return echo(ctx, engine);
-}
-
 // 1..10: the digits; the two full stops are matched again as one token.
 inline int number_before_range(quill_scan_context *ctx, engine_state *engine) {
     return echo_first(ctx, engine, engine::token_length(engine) - 2);

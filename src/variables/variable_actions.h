@@ -54,8 +54,7 @@ inline int defined_test_reference(quill_scan_context *ctx, engine_state *engine)
 // A reference broken off before its closing byte (:'a b', :{?}, :{a}): the colon alone is
 // copied and the rest is scanned again as ordinary SQL.
 inline int lone_colon(quill_scan_context *ctx, engine_state *engine) {
-    engine::give_back(engine, 1);
-    return echo(ctx, engine);
+    return echo_first(ctx, engine, 1);
 }
 
 // The end of the current source: a used-up variable value is popped and the text below goes
