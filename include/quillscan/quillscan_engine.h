@@ -72,9 +72,78 @@ void quill_yy_delete_buffer(source_buffer *buffer, engine_state *engine);
 /* Runs the matching loop until an action returns; returns that action's value. */
 int quill_yylex(void *semantic_value, engine_state *engine);
 
+/* ---- Stream buffers ------------------------------------------------------------------------
+ * A stream buffer owns its storage and refills it from the engine's in_stream as matching
+ * reaches the end of its data; a token longer than the storage makes it grow. Every failure
+ * (no memory, a read error) ends the process with a message on standard error, status 2. */
+
+/* A new, empty stream buffer over stream with room for capacity data bytes (1 or more; less
+ * ends the process). It is not made current; the caller deletes it, or pops it once pushed. */
+source_buffer *quill_yy_create_buffer(FILE *stream, int capacity, engine_state *engine);
+/* Discards the buffer's data (NULL does nothing); a stream buffer then reads on from its stream.
+ * The NULs go into the buffer's storage, also memory that the buffer does not own. */
+void quill_yy_flush_buffer(source_buffer *buffer, engine_state *engine);
+/* Empties the current buffer and makes it read from stream from now on, as a stream buffer;
+ * with no buffer current, makes one of 16384 bytes. The stream stays the caller's. */
+void quill_yyrestart(FILE *stream, engine_state *engine);
+
+/* ---- Buffer stack --------------------------------------------------------------------------*/
+
+/* Makes buffer current above the current one, which resumes where it was left once buffer is
+ * popped. The engine owns a pushed buffer from then on. NULL does nothing. */
+void quill_yypush_buffer_state(source_buffer *buffer, engine_state *engine);
+/* Deletes the current buffer and makes the one below current, resuming where it was left.
+ * Does nothing when no buffer is current. */
+void quill_yypop_buffer_state(engine_state *engine);
+
+/* ---- Buffers over copies -------------------------------------------------------------------
+ * The copy belongs to the buffer and is released when the buffer is deleted; the new buffer
+ * replaces the current one, as quill_yy_switch_to_buffer does. NUL bytes are scanned as data. */
+
+/* A current buffer over a copy of the length bytes at start; a negative length ends the
+ * process. start may be NULL when length is 0. */
+source_buffer *quill_yy_scan_bytes(const char *start, int length, engine_state *engine);
+/* The same for a NUL-terminated string, without its NUL; a string longer than INT_MAX bytes
+ * ends the process. */
+source_buffer *quill_yy_scan_string(const char *string, engine_state *engine);
+
+/* ---- Accessors -----------------------------------------------------------------------------
+ * Each reads or writes one field and nothing else. */
+
 /* The owner pointer handed to the actions. */
 void *quill_yyget_extra(engine_state *engine);
 void quill_yyset_extra(void *owner, engine_state *engine);
+/* The current buffer's line number, 0 when no buffer is current. Matching never changes it. */
+int quill_yyget_lineno(engine_state *engine);
+/* Writes the current buffer's line number; with no buffer current, ends the process. */
+void quill_yyset_lineno(int lineno, engine_state *engine);
+/* The current buffer's column, 0 when no buffer is current. Matching never changes it. */
+int quill_yyget_column(engine_state *engine);
+/* Writes the current buffer's column; with no buffer current, ends the process. */
+void quill_yyset_column(int column, engine_state *engine);
+/* The stream refills read from. Setting it leaves the current buffer's own stream alone, so
+ * the next buffer made current (or this one again) brings its own back. */
+FILE *quill_yyget_in(engine_state *engine);
+void quill_yyset_in(FILE *stream, engine_state *engine);
+/* An output stream kept for the caller; the engine never writes to it. */
+FILE *quill_yyget_out(engine_state *engine);
+void quill_yyset_out(FILE *stream, engine_state *engine);
+/* The latest token: its length and its first byte (NUL-terminated while its action runs). */
+int quill_yyget_leng(engine_state *engine);
+char *quill_yyget_text(engine_state *engine);
+/* A flag kept for the caller; nothing in the engine reads it. */
+int quill_yyget_debug(engine_state *engine);
+void quill_yyset_debug(int debug, engine_state *engine);
+/* The first argument of the latest quill_yylex call; the next call overwrites what is set. */
+void *quill_yyget_lval(engine_state *engine);
+void quill_yyset_lval(void *semantic_value, engine_state *engine);
+
+/* ---- Allocation hooks ----------------------------------------------------------------------
+ * malloc, realloc and free, which the engine also uses: memory from either side may be
+ * released by the other. The engine argument is not used. */
+void *quill_yyalloc(size_t size, engine_state *engine);
+void *quill_yyrealloc(void *memory, size_t size, engine_state *engine);
+void quill_yyfree(void *memory, engine_state *engine);
 
 #ifdef __cplusplus
 }

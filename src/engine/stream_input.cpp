@@ -41,7 +41,14 @@ int32_t read_stream(source_buffer *buffer, engine_state *engine, char *to, int32
     for (;;) {
         errno = 0;
         std::size_t count = std::fread(to, 1, static_cast<std::size_t>(max), stream);
-        if (count > 0 || !std::ferror(stream)) return static_cast<int32_t>(count);
+        if (count > 0) {
+            // A block read cut short by a signal keeps what it read but leaves the error
+            // indicator set; left so, it would make the next read's end of file look like
+            // a failure.
+            if (std::ferror(stream) && errno == EINTR) std::clearerr(stream);
+            return static_cast<int32_t>(count);
+        }
+        if (!std::ferror(stream)) return 0;
         if (errno != EINTR) yy_fatal_error("input in flex scanner failed");
         errno = 0;
         std::clearerr(stream);
@@ -50,7 +57,19 @@ int32_t read_stream(source_buffer *buffer, engine_state *engine, char *to, int32
 
 }  // namespace
 
+int32_t grown_capacity(int32_t capacity) {
+    int64_t old = capacity;
+    int64_t next = old * 2 <= INT32_MAX ? old * 2 : old + old / 8;
+    if (next <= old) next = old + 1;  // storage with no room at all: doubling 0 gives nothing
+    if (next > largest_stream_capacity) next = largest_stream_capacity;
+    return next > old ? static_cast<int32_t>(next) : 0;
+}
+
 source_buffer *create_stream_buffer(std::FILE *stream, int32_t capacity, engine_state *engine) {
+    // Below 1 the growth rule could never make room; above the limit the storage size would
+    // not fit its 32-bit field (note [32-bit sizes]).
+    if (capacity < 1 || capacity > largest_stream_capacity)
+        yy_fatal_error("bad buffer size in yy_create_buffer()");
     auto *buffer = static_cast<source_buffer *>(std::malloc(sizeof(source_buffer)));
     if (buffer == nullptr) yy_fatal_error("out of dynamic memory in yy_create_buffer()");
     buffer->capacity = capacity;
@@ -94,9 +113,9 @@ refill_outcome refill_buffer(engine_state *engine, int32_t keep) {
         int32_t room = buffer->capacity - keep - 1;
         while (room <= 0) {
             if (!buffer->owns_bytes) yy_fatal_error("fatal error - scanner input buffer overflow");
+            int32_t capacity = grown_capacity(buffer->capacity);
+            if (capacity == 0) yy_fatal_error("fatal error - scanner input buffer overflow");
             std::ptrdiff_t offset = engine->position - buffer->bytes;
-            int32_t capacity = buffer->capacity;
-            capacity = capacity * 2 > 0 ? capacity * 2 : capacity + capacity / 8;
             char *grown = static_cast<char *>(
                 std::realloc(buffer->bytes, static_cast<std::size_t>(capacity) + 2));
             if (grown == nullptr) yy_fatal_error("fatal error - scanner input buffer overflow");
@@ -121,12 +140,18 @@ refill_outcome refill_buffer(engine_state *engine, int32_t keep) {
         outcome = refill_outcome::more_data;
     }
 
-    if (keep + count > buffer->capacity) {
-        std::size_t size = static_cast<std::size_t>(keep + count + count / 2);
-        char *grown = static_cast<char *>(std::realloc(buffer->bytes, size));
+    // A read never asks for more than the room left, so this cannot happen while reads keep
+    // to their limit; the sizes are still formed in 64 bits (note [32-bit sizes]).
+    int64_t filled = int64_t{keep} + count;
+    if (filled > buffer->capacity) {
+        int64_t size = filled + count / 2;
+        if (size - 2 > largest_stream_capacity)
+            yy_fatal_error("out of dynamic memory in yy_get_next_buffer()");
+        char *grown =
+            static_cast<char *>(std::realloc(buffer->bytes, static_cast<std::size_t>(size)));
         if (grown == nullptr) yy_fatal_error("out of dynamic memory in yy_get_next_buffer()");
         buffer->bytes = grown;
-        buffer->capacity = static_cast<int32_t>(size) - 2;
+        buffer->capacity = static_cast<int32_t>(size - 2);
     }
     engine->data_count = keep + count;
     buffer->bytes[engine->data_count] = '\0';
@@ -136,3 +161,17 @@ refill_outcome refill_buffer(engine_state *engine, int32_t keep) {
 }
 
 }  // namespace quillscan::engine
+
+using namespace quillscan::engine;
+
+extern "C" source_buffer *quill_yy_create_buffer(FILE *stream, int capacity, engine_state *engine) {
+    return create_stream_buffer(stream, capacity, engine);
+}
+
+extern "C" void quill_yy_flush_buffer(source_buffer *buffer, engine_state *engine) {
+    flush_buffer(buffer, engine);
+}
+
+extern "C" void quill_yyrestart(FILE *stream, engine_state *engine) {
+    restart(stream, engine);
+}

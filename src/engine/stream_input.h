@@ -12,7 +12,13 @@ namespace quillscan::engine {
 inline constexpr int32_t default_stream_capacity = 16384;  // a buffer the engine makes itself
 inline constexpr int32_t largest_read = 8192;              // bytes one refill asks for
 
+// note [32-bit sizes]: capacities and counts are signed 32-bit, and the storage holds two end
+// markers more, so the largest capacity is INT32_MAX - 2. Size sums are formed in 64 bits and
+// checked against it; none may wrap.
+inline constexpr int32_t largest_stream_capacity = INT32_MAX - 2;
+
 // A new, empty stream buffer over stream with room for capacity data bytes; not made current.
+// A capacity below 1 or above largest_stream_capacity ends the process.
 source_buffer *create_stream_buffer(std::FILE *stream, int32_t capacity, engine_state *engine);
 
 // Empties a buffer: no data, two NULs, position at the start, status BUFFER_NEW.
@@ -20,6 +26,11 @@ void flush_buffer(source_buffer *buffer, engine_state *engine);
 
 // Turns the current buffer (made when there is none) into an empty stream buffer over stream.
 void restart(std::FILE *stream, engine_state *engine);
+
+// The capacity a full stream buffer grows to: twice the old one, or an eighth more once
+// doubling would pass the 32-bit range, at most largest_stream_capacity. 0 when it cannot
+// grow any more.
+int32_t grown_capacity(int32_t capacity);
 
 enum class refill_outcome {
     more_data,     // the token's bytes start the storage, followed by new bytes
