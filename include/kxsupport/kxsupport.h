@@ -13,28 +13,30 @@ extern "C" {
 /* ---- Allocation ---------------------------------------------------------------------------
  * These never return without memory: on exhaustion they write one line to standard error and
  * end the process. Release every block with the standard free. */
-void *cw_malloc(size_t size);
-void *cw_malloc0(size_t size);
-char *cw_strdup(const char *text);
+void *cw_malloc(size_t size);      /* size bytes, uninitialised; 0 gives a block of its own */
+void *cw_malloc0(size_t size);     /* size bytes, zero-filled */
+char *cw_strdup(const char *text); /* a copy of the NUL-terminated text, which must not be NULL */
 
 /* ---- Growable text buffer -----------------------------------------------------------------
- * data is always NUL-terminated (data[len] == 0) and may hold NUL bytes before len. */
+ * data is always NUL-terminated (data[len] == 0) and may hold NUL bytes before len. Appends
+ * grow it and never fail (exhaustion ends the process as above); a NULL buffer is an error. */
 typedef struct KXExpBufferData {
     char *data;    /* the text, NUL-terminated; owned by the buffer */
     size_t len;    /* bytes of text, not counting the terminating NUL */
     size_t maxlen; /* bytes allocated for data */
 } KXExpBufferData;
 
-typedef KXExpBufferData *KXExpBuffer;
+typedef KXExpBufferData *KXExpBuffer; /* what every function below takes */
 
-KXExpBuffer createKXExpBuffer(void);         /* a new, empty buffer on the heap */
-void destroyKXExpBuffer(KXExpBuffer buffer); /* releases a buffer made by create */
-void initKXExpBuffer(KXExpBuffer buffer);    /* makes a caller-owned record empty */
+KXExpBuffer createKXExpBuffer(void);         /* a new, empty buffer the caller owns */
+void destroyKXExpBuffer(KXExpBuffer buffer); /* releases a buffer made by create; NULL: nothing */
+void initKXExpBuffer(KXExpBuffer buffer);    /* makes a caller-owned record empty, with storage */
 void termKXExpBuffer(KXExpBuffer buffer);    /* releases the data of an init'ed record */
 void resetKXExpBuffer(KXExpBuffer buffer);   /* empties the text, keeps the storage */
-void appendKXExpBufferChar(KXExpBuffer buffer, char byte);
+void appendKXExpBufferChar(KXExpBuffer buffer, char byte); /* appends one byte, NUL included */
+/* Appends count bytes, any values; bytes stay the caller's. */
 void appendBinaryKXExpBuffer(KXExpBuffer buffer, const char *bytes, size_t count);
-void appendKXExpBufferStr(KXExpBuffer buffer, const char *text);
+void appendKXExpBufferStr(KXExpBuffer buffer, const char *text); /* appends text up to its NUL */
 
 /* ---- Client encodings ---------------------------------------------------------------------
  * Our own numbering. An encoding is "safe" when no byte of a multibyte character can be taken

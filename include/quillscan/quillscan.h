@@ -15,7 +15,8 @@
 extern "C" {
 #endif
 
-/* One per input stream; holds the lexical state that carries over between lines. */
+/* One per input stream; holds the lexical state that carries over between lines. Made by
+ * quill_scan_create and released by quill_scan_destroy; one thread at a time uses it. */
 typedef struct quill_scan_context quill_scan_context;
 
 /* Why a scan call returned. */
@@ -44,7 +45,8 @@ typedef enum substitution_quoting {
     SUBST_AS_IDENTIFIER = 2 /* the value as a complete SQL quoted identifier (:"name") */
 } substitution_quoting;
 
-/* The caller's callbacks. The record is not copied: it must outlive the context. */
+/* The caller's callbacks, read by the lexer and never written. The record is not copied: it
+ * must outlive the context. */
 typedef struct quill_scan_callbacks {
     /* The text to put in place of a variable reference: a new NUL-terminated string that the
      * lexer releases with free, or NULL when the variable has no value. May be NULL: then
@@ -56,35 +58,44 @@ typedef struct quill_scan_callbacks {
     void (*report_error)(const char *fmt, ...);
 } quill_scan_callbacks;
 
-/* A new context with an empty lexical state. Ends the process when memory is exhausted. */
+/* A new context with an empty lexical state and no line, owned by the caller until
+ * quill_scan_destroy. callbacks may be NULL (nothing is substituted). Ends the process when
+ * memory is exhausted. */
 quill_scan_context *quill_scan_create(const quill_scan_callbacks *callbacks);
 
-/* Sets the pointer passed as the last argument of lookup_variable. */
+/* Sets the pointer passed as the last argument of lookup_variable. It stays the caller's;
+ * the lexer never looks at it. */
 void quill_scan_set_passthrough(quill_scan_context *ctx, void *callback_context);
 
-/* Sets up one line: length bytes at line (not NUL-terminated; any byte value, NUL included),
- * kept by address until quill_scan_finish, in the client encoding numbered as by
- * cw_encoding_id; standard_strings decides whether '...' treats backslashes as plain bytes. */
+/* Sets up a line when none is: length bytes at line, any values, read in place until finish
+ * (the caller keeps them unchanged); encoding from cw_encoding_id; standard_strings: '...' keeps
+ * backslashes plain. A length below 0 or above INT_MAX - 2 ends the process. */
 void quill_scan_setup(quill_scan_context *ctx, const char *line, int length, int encoding,
                       bool standard_strings);
 
-/* Scans on from where the last call stopped, appending to query_buf, and says why it stopped.
- * *cont receives what the next line continues. */
+/* Scans on from where the last call stopped, appending to query_buf (the caller's; never
+ * emptied here), and says why it stopped; *cont receives what the next line continues. With no
+ * line set up it appends nothing and answers as at the end of an empty line. */
 scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_buf, continuation_kind *cont);
 
-/* Releases the line and any variable expansions; the lexical state stays. Safe to repeat. */
+/* Releases the line's scan copy and any variable expansions; the lexical state, the query and
+ * the caller's line bytes stay. With no line set up (or repeated) it does nothing. */
 void quill_scan_finish(quill_scan_context *ctx);
 
-/* Clears the lexical state: condition, parenthesis and comment depths, dollar-quote tag. */
+/* Clears the lexical state: condition, parenthesis and comment depths, dollar-quote tag
+ * (released). The line and any expansions stay. */
 void quill_scan_reset(quill_scan_context *ctx);
 
-/* Returns to plain SQL after another lexer (a terminal's command lexer) used the context. */
+/* Returns to plain SQL after another lexer (a terminal's command lexer) used the context;
+ * the parenthesis and comment depths and the dollar-quote tag stay. */
 void quill_scan_reselect_sql_lexer(quill_scan_context *ctx);
 
-/* True when the last scan stopped inside a literal, identifier, comment or after U&'...'. */
+/* True when the last scan stopped inside a literal, identifier, comment or after U&'...'
+ * (where a UESCAPE clause may follow); parentheses do not count. */
 bool quill_scan_in_quote(const quill_scan_context *ctx);
 
-/* Releases everything the context owns, then the context. */
+/* Releases everything the context owns (line copy, expansions, engine), then the context;
+ * NULL does nothing. The callbacks record, the line and the query buffer stay the caller's. */
 void quill_scan_destroy(quill_scan_context *ctx);
 
 #ifdef __cplusplus

@@ -54,11 +54,13 @@ typedef struct engine_state {
     void *semantic_value;         /* first argument of the latest quill_yylex call */
 } engine_state;
 
-/* A new engine in *engine; 0 on success, 1 with errno EINVAL (engine is NULL) or ENOMEM. */
+/* A new engine in *engine, the caller's until quill_yylex_destroy; 0 on success, 1 with errno
+ * EINVAL (engine is NULL) or ENOMEM (*engine is then NULL). */
 int quill_yylex_init(engine_state **engine);
 /* The same, with extra set to owner. */
 int quill_yylex_init_extra(void *owner, engine_state **engine);
-/* Deletes every buffer still on the stack, then the engine. Always 0. */
+/* Deletes every buffer still on the stack, then the engine; a buffer that a switch replaced
+ * stays its maker's. Always 0. */
 int quill_yylex_destroy(engine_state *engine);
 
 /* A buffer over size bytes at base, the last two of which must be NUL; it becomes current.
@@ -69,7 +71,8 @@ void quill_yy_switch_to_buffer(source_buffer *buffer, engine_state *engine);
 /* Releases a buffer (NULL does nothing); when it was current, no buffer is current after. */
 void quill_yy_delete_buffer(source_buffer *buffer, engine_state *engine);
 
-/* Runs the matching loop until an action returns; returns that action's value. */
+/* Runs the matching loop until an action returns; returns that action's value. The actions
+ * reach their scan context through extra; a first run with no buffer current reads in_stream. */
 int quill_yylex(void *semantic_value, engine_state *engine);
 
 /* ---- Stream buffers ------------------------------------------------------------------------

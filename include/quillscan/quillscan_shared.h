@@ -30,7 +30,9 @@ typedef struct expansion_entry {
     struct expansion_entry *next; /* the entry pushed before this one, or NULL */
 } expansion_entry;
 
-/* The scan context. Fields in this order; the comment names the owner or the invariant. */
+/* The scan context, defined here for a command lexer that works on it. Fields in this order;
+ * each comment names the owner or the invariant. Only quill_scan_create and quill_scan_destroy
+ * make and release it. */
 struct quill_scan_context {
     engine_state *engine;                  /* owned; its extra points back here */
     KXExpBuffer output;                    /* the caller's query buffer of the scan in progress */
@@ -51,48 +53,52 @@ struct quill_scan_context {
     void *callback_context;                /* the caller's; last argument of lookup_variable */
 };
 
-/* Builds the scan text of a source (a copy of length bytes plus two NULs, continuation bytes
- * masked as 0xFF in an unsafe encoding), stores it in *scan_text, and returns a new engine
- * buffer over it that is already current. The caller owns both; the buffer does not own the
- * text. */
+/* Builds the scan text of a source (length bytes, two NULs, continuation bytes masked as 0xFF
+ * in an unsafe encoding) in *scan_text; returns a new, current engine buffer over it. The caller
+ * owns both (quill_yy_delete_buffer, then free); a length outside 0..INT_MAX-2 ends the process. */
 source_buffer *quillscan_prepare_buffer(quill_scan_context *ctx, const char *text, int length,
                                         char **scan_text);
 
-/* Appends length bytes of token text to ctx->output, with masked bytes restored. */
+/* Appends length bytes of token text to ctx->output, masked bytes restored from the original.
+ * text must lie in the current source's scan text, or hold no 0xFF byte; neither is checked. */
 void quillscan_emit(quill_scan_context *ctx, const char *text, int length);
 
-/* A new NUL-terminated copy of length bytes of token text, masked bytes restored; release it
- * with free. */
+/* A new NUL-terminated copy of length bytes of token text, masked bytes restored; the caller
+ * releases it with free. text must lie as for quillscan_emit. */
 char *quillscan_extract_substring(quill_scan_context *ctx, const char *text, int length);
 
 /* ---- Variable expansion stack --------------------------------------------------------------
  * The current source is the top entry, or the line when the stack is empty. */
 
-/* Makes a copy of text (NUL-terminated) the current source, as the new top entry, under a copy
- * of name (NULL for none: such an entry never counts as a recursion). Matching goes on at the
- * first byte of the text; the source below keeps its position. */
+/* Makes a copy of text (NUL-terminated; it stays the caller's) the current source, as the new
+ * top entry, under a copy of name (NULL: it never counts as a recursion). Matching goes on at
+ * its first byte; the source below keeps its position. A text of 2 GiB or more ends the process. */
 void quillscan_push_new_buffer(quill_scan_context *ctx, const char *text, const char *name);
 
 /* Removes and releases the top entry (nothing happens when the stack is empty). Makes no source
  * current: call quillscan_select_top_buffer before matching, emitting or extracting again. */
 void quillscan_pop_buffer_stack(quill_scan_context *ctx);
 
-/* Makes the top entry the current source, or the line when the stack is empty. */
+/* Makes the top entry the current source, or the line when the stack is empty (which needs a
+ * line set up). */
 void quillscan_select_top_buffer(quill_scan_context *ctx);
 
-/* True when some entry of the stack was pushed under exactly this name (case matters). */
+/* True when some entry of the stack was pushed under exactly this name (case matters); false
+ * for an empty stack. name is NUL-terminated and stays the caller's. */
 bool quillscan_var_is_current_source(const quill_scan_context *ctx, const char *name);
 
 /* ---- Quoted and tested references ---------------------------------------------------------
  * Both append to ctx->output, which the caller sets when it is outside a scan call. */
 
-/* Substitutes :'name' or :"name" (text, length: the whole token, at least 3 bytes): appends
- * what lookup_variable returns for quoting, or the token unchanged when there is no value. */
+/* Substitutes :'name' or :"name" (text, length: the whole token, at least 3 bytes, lying as for
+ * quillscan_emit): appends what lookup_variable returns for quoting, and frees it, or the token
+ * unchanged when there is no value. */
 void quillscan_escape_variable(quill_scan_context *ctx, const char *text, int length,
                                substitution_quoting quoting);
 
-/* Substitutes :{?name} (text, length: the whole token, at least 4 bytes): appends TRUE when
- * the variable has a value, FALSE otherwise. */
+/* Substitutes :{?name} (text, length: the whole token, at least 4 bytes, lying as for
+ * quillscan_emit): appends TRUE when the variable has a value, FALSE otherwise (or with no
+ * lookup_variable). */
 void quillscan_test_variable(quill_scan_context *ctx, const char *text, int length);
 
 #ifdef __cplusplus
