@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Makes the fuzz targets' seed corpus in OUT/scan and OUT/engine: every string literal of the
+# lexer's tests, and slices of the real scripts in the corpus, each behind settings bytes.
+#   scripts/fuzz_seeds.sh OUT [CORPUS_DIR]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+out="${1:?usage: fuzz_seeds.sh OUT [CORPUS_DIR]}"
+corpus="${2:-${QUILLSCAN_CORPUS_DIR:-$here/../shared/corpus}}"
+rm -rf "$out/scan" "$out/engine"
+mkdir -p "$out/scan" "$out/engine"
+
+# The scan target's 3 settings bytes (encoding, flags, number of definitions), then its lines.
+# Settings: UTF-8 with standard strings; escape strings; SJIS (masked); three variables that
+# nest and recurse; GBK with callbacks and commands that eat their line; lines that may hold
+# line feeds, with commands that reset.
+scan_settings=('\x01\x01\x00' '\x01\x00\x00' '\x0d\x01\x00'
+               '\x01\x03\x03a=1 :b\nb=(:c;\nc=:a)\n' '\x0f\x13\x00' '\x01\x29\x00')
+# The engine target's 2 settings bytes (condition, stream settings) come from its index.
+engine_settings=('\x00' '\x2c' '\xf7' '\x45' '\x13' '\xa9')
+
+n=0
+write_seed() {  # write_seed BYTES (printf %b escapes)
+    local name
+    name=$(printf '%05d' "$n")
+    printf '%b' "${scan_settings[n % ${#scan_settings[@]}]}$1" >"$out/scan/$name"
+    printf '%b' "\\x$(printf '%02x' $((n % 12)))${engine_settings[n % ${#engine_settings[@]}]}$1" \
+        >"$out/engine/$name"
+    n=$((n + 1))
+}
+
+# String literals of the tests that scan SQL: the lines of their case tables.
+while IFS= read -r literal; do
+    body=${literal:1:${#literal}-2}
+    body=${body//\\\"/\"}
+    [ -n "$body" ] && write_seed "$body"
+done < <(cat "$here"/tests/rules/*_test.cpp "$here"/tests/variables/*_test.cpp \
+             "$here"/tests/scan/*_test.cpp | grep -o '"\([^"\\]\|\\.\)*"' | sort -u)
+
+# Slices of real scripts, spread over each file: dollar quotes, comments, commands, COPY data.
+if [ -d "$corpus" ]; then
+    for script in "$corpus"/*.sql; do
+        size=$(stat -c %s "$script")
+        for i in 0 1 2 3 4 5 6 7 8 9 10 11; do
+            text=$(dd if="$script" bs=4096 iflag=skip_bytes,count_bytes status=none \
+                       skip=$((size / 12 * i)) count=2000 |
+                   od -An -v -tx1 | tr -d ' \n' | sed 's/\(..\)/\\x\1/g')
+            write_seed "$text"
+        done
+    done
+else
+    echo "fuzz_seeds.sh: no corpus at $corpus; seeds from the tests only" >&2
+fi
+echo "fuzz_seeds.sh: $n seeds in $out/scan and $out/engine"

@@ -1,0 +1,297 @@
+// Fuzz target for the scan interface: drives a context line by line as a terminal does, with
+// settings and variables taken from the input, and checks the lexer's promises after every call.
+//
+// Input layout: byte 0 picks the encoding, byte 1 holds flags, byte 2 the number of variable
+// definitions; the rest splits at a separator into "name=value" definitions, then lines.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "kxsupport/kxsupport.h"
+#include "quillscan/quillscan.h"
+#include "quillscan/quillscan_shared.h"
+
+namespace {
+
+using quillscan::fuzz::printable;
+
+enum flag : unsigned {
+    standard_strings = 1u << 0,
+    with_callbacks = 1u << 1,      // lookup_variable present
+    without_report = 1u << 2,      // ... but report_error absent
+    record_separator = 1u << 3,    // lines end at 0x1E, so they may hold line feeds
+    command_eats_line = 1u << 4,   // after a backslash the rest of the line is the command's
+    command_resets = 1u << 5,      // the command empties the query buffer and the lexical state
+    quoting_unanswered = 1u << 6,  // the lookup answers nothing for :'name' and :"name"
+};
+
+constexpr int unknown_encoding = 1000;  // unknown numbers are unsafe, one byte per character
+constexpr int max_definitions = 8;
+
+struct variable {
+    std::string name;
+    std::string value;  // may hold NUL bytes: the lexer reads a value up to its first NUL
+};
+
+// One run's settings and variables; the callbacks reach it through a pointer, since the
+// report callback has no context argument.
+struct session {
+    int encoding = 0;
+    unsigned flags = 0;
+    std::vector<variable> variables;
+    std::vector<std::string_view> lines;
+    quill_scan_context *ctx = nullptr;
+    std::size_t value_bytes = 0;  // bytes of every value handed out for scanning so far
+};
+
+// Values that reference other values several times grow exponentially, as they would for a
+// terminal; past this many bytes the lookup answers nothing, which keeps a run short.
+constexpr std::size_t value_budget = 1 << 20;
+
+session *current_session = nullptr;
+
+char *copy_of(const std::string &text) {
+    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return copy;
+}
+
+std::string quoted(const std::string &value, char quote) {
+    std::string out(1, quote);
+    for (char c : value.substr(0, value.find('\0'))) {
+        if (c == quote) out += quote;
+        out += c;
+    }
+    return out + quote;
+}
+
+char *lookup(const char *name, substitution_quoting quoting, void *callback_context) {
+    auto *s = static_cast<session *>(callback_context);
+    FUZZ_CHECK(s == current_session, "the callback context is the one set by passthrough");
+    FUZZ_CHECK(quoting >= SUBST_AS_IS && quoting <= SUBST_AS_IDENTIFIER, std::to_string(quoting));
+    for (const variable &v : s->variables) {
+        if (v.name != name) continue;
+        if (quoting == SUBST_AS_IS) {
+            if (s->value_bytes > value_budget) return nullptr;
+            s->value_bytes += v.value.size() + 1;
+            return copy_of(v.value);
+        }
+        if (s->flags & quoting_unanswered) return nullptr;
+        return copy_of(quoted(v.value, quoting == SUBST_AS_LITERAL ? '\'' : '"'));
+    }
+    return nullptr;
+}
+
+// The one warning: a refused expansion names a variable that is being expanded already.
+void report(const char *format, ...) {
+    session *s = current_session;
+    FUZZ_CHECK(std::strcmp(format, "skipping recursive expansion of variable \"%s\"\n") == 0,
+               format);
+    std::va_list arguments;
+    va_start(arguments, format);
+    const char *name = va_arg(arguments, const char *);
+    va_end(arguments);
+    FUZZ_CHECK(quillscan_var_is_current_source(s->ctx, name), name);
+}
+
+int stack_depth(const quill_scan_context *ctx) {
+    int depth = 0;
+    for (const expansion_entry *e = ctx->expansion_stack; e != nullptr; e = e->next) ++depth;
+    return depth;
+}
+
+// The lexical state must stay within its ranges whatever was scanned.
+void check_state(const quill_scan_context *ctx, const session &s) {
+    const int condition = ctx->saved_condition;
+    FUZZ_CHECK(condition >= 0 && condition < 12, std::to_string(condition));
+    FUZZ_CHECK(ctx->paren_level >= 0, std::to_string(ctx->paren_level));
+    FUZZ_CHECK(ctx->comment_level >= 0, std::to_string(ctx->comment_level));
+    FUZZ_CHECK(condition == 2 || ctx->comment_level == 0, "depth outside a comment");
+    FUZZ_CHECK((ctx->dollar_tag != nullptr) == (condition == 7),
+               "a dollar tag is held exactly inside a dollar quote");
+    // Recursion refusal: no name twice on the stack, so it never outgrows the variables.
+    FUZZ_CHECK(stack_depth(ctx) <= static_cast<int>(s.variables.size()),
+               std::to_string(stack_depth(ctx)));
+    for (const expansion_entry *e = ctx->expansion_stack; e != nullptr; e = e->next)
+        for (const expansion_entry *f = e->next; f != nullptr; f = f->next)
+            FUZZ_CHECK(std::strcmp(e->variable_name, f->variable_name) != 0, e->variable_name);
+}
+
+bool is_quote_continuation(continuation_kind cont) {
+    return cont == CONT_COMMENT || cont == CONT_SINGLE_QUOTE || cont == CONT_DOUBLE_QUOTE ||
+           cont == CONT_DOLLAR_QUOTE;
+}
+
+// The codes of one call, with the query buffer before and after it.
+void check_call(const quill_scan_context *ctx, scan_outcome outcome, continuation_kind cont,
+                const std::string &before, KXExpBuffer query) {
+    const std::string detail =
+        "outcome " + std::to_string(outcome) + ", continuation " + std::to_string(cont);
+    FUZZ_CHECK(outcome >= OUTCOME_SEMICOLON && outcome <= OUTCOME_LINE_END, detail);
+    FUZZ_CHECK(cont >= CONT_NONE && cont <= CONT_PARENTHESIS, detail);
+    FUZZ_CHECK(
+        query->len >= before.size() && std::memcmp(query->data, before.data(), before.size()) == 0,
+        "the query buffer only grows within a call");
+    FUZZ_CHECK(query->data[query->len] == '\0', "the query buffer stays terminated");
+    const bool in_quote = quill_scan_in_quote(ctx);
+    FUZZ_CHECK(in_quote == (ctx->saved_condition != 0), detail);
+    switch (outcome) {
+        case OUTCOME_SEMICOLON:
+        case OUTCOME_BACKSLASH:
+            FUZZ_CHECK(cont == CONT_NONE, detail);
+            FUZZ_CHECK(!in_quote, "semicolons and backslashes act only between tokens");
+            break;
+        case OUTCOME_LINE_END:
+            FUZZ_CHECK(cont == CONT_STATEMENT, detail);
+            FUZZ_CHECK(query->len != 0 && ctx->paren_level == 0, detail);
+            break;
+        case OUTCOME_INCOMPLETE:
+            FUZZ_CHECK(cont != CONT_STATEMENT, detail);
+            if (is_quote_continuation(cont)) FUZZ_CHECK(in_quote, detail);
+            if (cont == CONT_PARENTHESIS) FUZZ_CHECK(ctx->paren_level > 0, detail);
+            if (cont == CONT_NONE) FUZZ_CHECK(query->len == 0 && ctx->paren_level == 0, detail);
+            break;
+    }
+    // Outside the quoted constructs only the Unicode-escape followers count as in a quote.
+    if (outcome >= OUTCOME_INCOMPLETE && !is_quote_continuation(cont) && in_quote)
+        FUZZ_CHECK(ctx->saved_condition == 9 || ctx->saved_condition == 11, detail);
+}
+
+// The input as the lexer may copy it: the lines joined by the line feeds the caller adds, and
+// FALSE after every closing brace that may end a defined-test, FALSE being the one text the
+// lexer writes of its own accord. (Masking can hide a brace from the lexer, so every brace
+// after ":{?" on the line counts; a FALSE too many only loosens the check.)
+std::string copyable_input(const std::vector<std::string_view> &lines) {
+    std::string out;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        if (l > 0) out += '\n';
+        std::string_view line = lines[l];
+        bool after_test_start = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            out += line[i];
+            if (line.compare(i, 3, ":{?") == 0) after_test_start = true;
+            if (line[i] == '}' && after_test_start) out += "FALSE";
+        }
+    }
+    return out;
+}
+
+// Without variables the lexer only drops bytes: what it copied is a subsequence of the input.
+void check_subsequence(const std::string &copied, const std::string &input) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < copied.size(); ++i, ++at) {
+        while (at < input.size() && input[at] != copied[i]) ++at;
+        FUZZ_CHECK(at < input.size(), "byte " + std::to_string(i) + " of \"" + printable(copied) +
+                                          "\" is not in order in \"" + printable(input) + "\"");
+    }
+}
+
+void parse(const std::uint8_t *data, std::size_t size, session &s) {
+    const int encoding = data[0] % (CW_ENC_COUNT + 1);
+    s.encoding = encoding == CW_ENC_COUNT ? unknown_encoding : encoding;
+    s.flags = data[1];
+    const int definitions = data[2] % (max_definitions + 1);
+    const char separator = (s.flags & record_separator) ? '\x1e' : '\n';
+    std::string_view rest(reinterpret_cast<const char *>(data) + 3, size - 3);
+    std::vector<std::string_view> pieces;
+    for (;;) {
+        std::size_t end = rest.find(separator);
+        pieces.push_back(rest.substr(0, end));
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    std::size_t first_line = 0;
+    if (s.flags & with_callbacks) {
+        for (; first_line < pieces.size() && static_cast<int>(first_line) < definitions;
+             ++first_line) {
+            std::string_view d = pieces[first_line];
+            std::size_t eq = d.find('=');
+            variable v{std::string(d.substr(0, eq)),
+                       eq == std::string_view::npos ? "" : std::string(d.substr(eq + 1))};
+            // A name holds no NUL: the lexer's names are C strings.
+            if (v.name.find('\0') == std::string::npos) s.variables.push_back(std::move(v));
+        }
+    }
+    s.lines.assign(pieces.begin() + static_cast<std::ptrdiff_t>(first_line), pieces.end());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    if (size < 3) return 0;
+    session s;
+    parse(data, size, s);
+    current_session = &s;
+
+    quill_scan_callbacks callbacks{nullptr, nullptr};
+    if (s.flags & with_callbacks) {
+        callbacks.lookup_variable = lookup;
+        if (!(s.flags & without_report)) callbacks.report_error = report;
+    }
+    s.ctx = quill_scan_create(&callbacks);
+    quill_scan_set_passthrough(s.ctx, &s);
+    KXExpBuffer query = createKXExpBuffer();
+    std::string copied;  // every statement taken, then what is left in the buffer
+
+    for (std::string_view line_view : s.lines) {
+        if (query->len != 0) appendKXExpBufferChar(query, '\n');
+        // A block of exactly the line's size, so that a read past its end is caught; the
+        // lexer reads the caller's bytes until finish.
+        char *line = static_cast<char *>(std::malloc(line_view.empty() ? 1 : line_view.size()));
+        std::memcpy(line, line_view.data(), line_view.size());
+        quill_scan_setup(s.ctx, line, static_cast<int>(line_view.size()), s.encoding,
+                         (s.flags & standard_strings) != 0);
+        // Every call that does not end the line consumes a byte of the line or of a value.
+        const std::size_t bytes_before = s.value_bytes;
+        for (std::size_t calls = 0;; ++calls) {
+            FUZZ_CHECK(calls <= line_view.size() + (s.value_bytes - bytes_before) + 1,
+                       "the scan calls on one line never end");
+            const std::string before(query->data, query->len);
+            continuation_kind cont = static_cast<continuation_kind>(-1);
+            const scan_outcome outcome = quill_scan(s.ctx, query, &cont);
+            check_call(s.ctx, outcome, cont, before, query);
+            check_state(s.ctx, s);
+            if (outcome == OUTCOME_SEMICOLON) {
+                copied.append(query->data, query->len);
+                resetKXExpBuffer(query);
+                continue;
+            }
+            if (outcome == OUTCOME_BACKSLASH) {
+                if (s.flags & command_resets) {
+                    resetKXExpBuffer(query);
+                    quill_scan_reset(s.ctx);
+                }
+                if (s.flags & command_eats_line) break;
+                quill_scan_reselect_sql_lexer(s.ctx);
+                continue;
+            }
+            // The line is used up: a further call appends nothing and answers the same.
+            const std::string after(query->data, query->len);
+            continuation_kind again_cont = static_cast<continuation_kind>(-1);
+            const scan_outcome again = quill_scan(s.ctx, query, &again_cont);
+            FUZZ_CHECK(again == outcome && again_cont == cont, "a repeated scan answers alike");
+            FUZZ_CHECK(std::string(query->data, query->len) == after,
+                       "a repeated scan appends nothing");
+            break;
+        }
+        quill_scan_finish(s.ctx);
+        std::free(line);
+        FUZZ_CHECK(s.ctx->expansion_stack == nullptr && s.ctx->line_buffer == nullptr &&
+                       s.ctx->line_scan_text == nullptr,
+                   "finish releases the line and every expansion");
+        check_state(s.ctx, s);
+    }
+    copied.append(query->data, query->len);
+    if (s.variables.empty()) check_subsequence(copied, copyable_input(s.lines));
+
+    quill_scan_destroy(s.ctx);
+    destroyKXExpBuffer(query);
+    current_session = nullptr;
+    return 0;
+}
