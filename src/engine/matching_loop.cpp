@@ -4,6 +4,7 @@
 
 #include "buffer_state.h"
 #include "engine_fatal.h"
+#include "rule_dispatch.h"
 #include "rule_hooks.h"
 #include "rule_tables.h"
 #include "stream_input.h"
@@ -24,15 +25,48 @@ constexpr int nul_data_class = 1;  // the class NUL would have if column 0 did n
 
 static_assert(tables::end_of_buffer_state == 25 && tables::end_of_buffer_action == 90);
 
+// note [runs in one state]: a state that leads to itself (a word, a literal's body, blanks) is
+// walked in an inner loop whose steps do not wait for one another's table lookups, and the run
+// it walked is remembered: a later match that enters the same state inside that run ends it at
+// the same byte, since the bytes have not changed. Matches that are given back and walked again
+// from a little further on (a comment opener before a long operator run, which keeps two bytes)
+// so cost the run once, not once per match. The memory is forgotten whenever the bytes may
+// change or belong to another buffer.
+struct state_run {
+    int state = -1;              // the state that stays over [from, to); -1: nothing remembered
+    const char *from = nullptr;  // the first byte of the run
+    const char *to = nullptr;    // the byte that leaves the state
+};
+
+// Where a walk stopped.
+struct walk_end {
+    int state;   // the last state
+    int before;  // the one before it: after a NUL into the end-of-buffer state, the bytes' state
+};
+
 // Follows transitions from state over the bytes at *scan as far as they go. No end test is
 // needed: every NUL leads into the end-of-buffer state, whose row ends the match (note
 // [fixed rows] in the table generator).
-inline int follow(int state, char *&scan) {
+inline walk_end follow(int state, char *&scan, state_run &known) {
+    int before = state;
     for (;;) {
-        int next = yy_nxt[state][yy_ec[static_cast<unsigned char>(*scan)]];
-        if (next <= 0) return state;
-        state = next;
+        const int16_t *row = yy_nxt[state];
+        int next = row[yy_ec[static_cast<unsigned char>(*scan)]];
+        if (next <= 0) return {state, before};
+        if (next == state) {
+            if (state == known.state && scan >= known.from && scan < known.to) {
+                scan = const_cast<char *>(known.to);
+                continue;
+            }
+            char *from = scan;
+            do ++scan;
+            while (row[yy_ec[static_cast<unsigned char>(*scan)]] == state);
+            known = {state, from, scan};
+            continue;
+        }
         ++scan;
+        before = state;
+        state = next;
     }
 }
 
@@ -74,7 +108,8 @@ struct after_end_of_buffer {
     int state;          // the state at the scan point
 };
 
-after_end_of_buffer at_end_of_buffer(engine_state *engine) {
+// state_before_nul is the state of the bytes before the NUL, as the walk left it.
+after_end_of_buffer at_end_of_buffer(engine_state *engine, int state_before_nul) {
     char *token_start = engine->token_text;
     int32_t amount = engine->token_length - 1;  // bytes before the NUL
     *engine->position = engine->held_byte;
@@ -88,9 +123,11 @@ after_end_of_buffer at_end_of_buffer(engine_state *engine) {
     char *nul = token_start + amount;
 
     if (nul < end) {
-        // A NUL inside the data: it is matched as a byte of the data class of NUL.
+        // A NUL inside the data: it is matched as a byte of the data class of NUL. The walk
+        // took every earlier NUL of the token as data too, so its state is the one that
+        // running the bytes again would give.
         engine->position = nul;
-        int state = state_over(engine, token_start, nul);
+        int state = state_before_nul;
         int next = yy_nxt[state][nul_data_class];
         if (next > 0) return {after_end_of_buffer::keep_matching, token_start, nul + 1, next};
         return {after_end_of_buffer::token_ends, token_start, nul, state};
@@ -118,8 +155,13 @@ after_end_of_buffer at_end_of_buffer(engine_state *engine) {
         // Nothing left where a token would begin; later runs come back here and read nothing.
         engine->position = token_start;
         return {after_end_of_buffer::end_of_input, token_start, token_start, 0};
+    } else {
+        // The last token of a buffer over memory ends at the end marker, in the state the walk
+        // reached there; it never continues into another buffer.
+        engine->position = end;
+        return {after_end_of_buffer::token_ends, token_start, end, state_before_nul};
     }
-    // The last token of the data ends at the end marker; it never continues into another buffer.
+    // The last token of a stream's data ends at the end marker.
     engine->position = end;
     return {after_end_of_buffer::token_ends, token_start, end,
             state_over(engine, token_start, end)};
@@ -134,6 +176,9 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
     engine->semantic_value = semantic_value;
     if (!engine->initialized) first_run(engine);
     engine->start_state = 2 * entry_condition(engine) + 1;
+    echo_run run;     // echoed bytes not yet appended; the actions append them before returning
+    state_run known;  // note [runs in one state]
+    const source_buffer *buffer = current_buffer(engine);  // changed only by actions
 
     for (;;) {
         *engine->position = engine->held_byte;
@@ -142,14 +187,38 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
         int state = engine->start_state;
         int action;
         for (;;) {
-            state = follow(state, scan);
+            walk_end walked = follow(state, scan, known);
+            state = walked.state;
             action = yy_accept[state];
             if (action != quillscan::tables::end_of_buffer_action) {
+                // A token that is only echoed joins the waiting run, and the next match
+                // begins at once.
+                if (quillscan::rules::echo_in_place(engine, action, run, token_start, scan)) {
+                    token_start = scan;
+                    state = engine->start_state;
+                    continue;
+                }
                 delimit(engine, token_start, scan);
                 break;
             }
+            // The common end: the last token of a buffer over memory whose end was met before,
+            // which ends at the end marker in the state the walk reached there; what
+            // at_end_of_buffer would do, without its other cases.
+            char *nul = scan - 1;
+            if (!buffer->refill && buffer->status == BUFFER_NORMAL && nul > token_start &&
+                nul == buffer->bytes + engine->data_count) {
+                state = walked.before;
+                action = yy_accept[state];
+                delimit(engine, token_start, nul);
+                break;
+            }
             delimit(engine, token_start, scan);
-            after_end_of_buffer eob = at_end_of_buffer(engine);
+            // A refill may move the bytes that wait to be appended, and the runs walked.
+            if (buffer->refill) {
+                quillscan::rules::flush(engine, run);
+                known = {};
+            }
+            after_end_of_buffer eob = at_end_of_buffer(engine, walked.before);
             if (eob.next == after_end_of_buffer::end_of_input) {
                 action = first_end_of_input_action + current_condition(engine);
                 break;
@@ -168,7 +237,11 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
         if (action < 1 || action > last_end_of_input_action ||
             action == quillscan::tables::end_of_buffer_action)
             yy_fatal_error("fatal flex scanner internal error--no action found");
-        int result = run_action(engine, action);
+        int result = quillscan::rules::dispatch(engine, action, run);
         if (result != action_continues) return result;
+        if (const source_buffer *now = current_buffer(engine); now != buffer) {
+            buffer = now;
+            known = {};
+        }
     }
 }

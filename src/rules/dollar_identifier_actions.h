@@ -12,44 +12,58 @@ namespace quillscan::rules {
 
 // $tag$ opens a literal that only the same delimiter closes; the delimiter is kept as it
 // stands in the scan text, so tags differing only in masked bytes compare equal.
-inline int open_dollar_quote(quill_scan_context *ctx, engine_state *engine) {
+inline int open_dollar_quote(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
     std::free(ctx->dollar_tag);
     ctx->dollar_tag = cw_strdup(engine::token_text(engine));
-    return open_in(ctx, engine, IN_DOLLAR_STRING);
+    return open_in(ctx, engine, run, IN_DOLLAR_STRING);
 }
 
 // $name with no closing dollar sign: the dollar sign alone; the name is matched again as a word.
-inline int dollar_before_word(quill_scan_context *ctx, engine_state *engine) {
-    return echo_first(ctx, engine, 1);
+inline int dollar_before_word(quill_scan_context *ctx, engine_state *engine,
+                              engine::echo_run &run) {
+    return echo_first(ctx, engine, run, 1);
+}
+
+// Whether the delimiter of length bytes at token is tag. Delimiters hold no NUL, so a shorter
+// tag differs at its NUL; both are short, and compared here rather than by a library call.
+inline bool is_dollar_tag(const char *token, int length, const char *tag) {
+    for (int i = 0; i < length; ++i) {
+        if (tag[i] != token[i]) return false;
+    }
+    return tag[length] == '\0';
 }
 
 // A delimiter inside a dollar quote closes it only when it equals the opening one. A foreign
 // one is copied without its last dollar sign, which may begin the real delimiter ($x$$fn$).
-inline int dollar_delimiter(quill_scan_context *ctx, engine_state *engine) {
+inline int dollar_delimiter(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
     if (ctx->dollar_tag != nullptr &&
-        std::strcmp(engine::token_text(engine), ctx->dollar_tag) == 0) {
+        is_dollar_tag(engine::token_text(engine), engine::token_length(engine), ctx->dollar_tag)) {
         std::free(ctx->dollar_tag);
         ctx->dollar_tag = nullptr;
-        return open_in(ctx, engine, NORMAL);
+        return open_in(ctx, engine, run, NORMAL);
     }
-    return echo_first(ctx, engine, engine::token_length(engine) - 1);
+    return echo_first(ctx, engine, run, engine::token_length(engine) - 1);
 }
 
-inline int open_quoted_identifier(quill_scan_context *ctx, engine_state *engine) {
-    return open_in(ctx, engine, IN_QUOTED_IDENT);
+inline int open_quoted_identifier(quill_scan_context *ctx, engine_state *engine,
+                                  engine::echo_run &run) {
+    return open_in(ctx, engine, run, IN_QUOTED_IDENT);
 }
 
-inline int open_unicode_identifier(quill_scan_context *ctx, engine_state *engine) {
-    return open_in(ctx, engine, IN_UNICODE_IDENT);
+inline int open_unicode_identifier(quill_scan_context *ctx, engine_state *engine,
+                                   engine::echo_run &run) {
+    return open_in(ctx, engine, run, IN_UNICODE_IDENT);
 }
 
-inline int close_quoted_identifier(quill_scan_context *ctx, engine_state *engine) {
-    return open_in(ctx, engine, NORMAL);
+inline int close_quoted_identifier(quill_scan_context *ctx, engine_state *engine,
+                                   engine::echo_run &run) {
+    return open_in(ctx, engine, run, NORMAL);
 }
 
 // After U&"..." an escape clause may still follow.
-inline int close_unicode_identifier(quill_scan_context *ctx, engine_state *engine) {
-    return open_in(ctx, engine, AFTER_UNICODE_IDENT);
+inline int close_unicode_identifier(quill_scan_context *ctx, engine_state *engine,
+                                    engine::echo_run &run) {
+    return open_in(ctx, engine, run, AFTER_UNICODE_IDENT);
 }
 
 }  // namespace quillscan::rules

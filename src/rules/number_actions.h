@@ -7,18 +7,21 @@
 namespace quillscan::rules {
 
 // 1..10: the digits; the two full stops are matched again as one token.
-inline int number_before_range(quill_scan_context *ctx, engine_state *engine) {
-    return echo_first(ctx, engine, engine::token_length(engine) - 2);
+inline int number_before_range(quill_scan_context *ctx, engine_state *engine,
+                               engine::echo_run &run) {
+    return echo_first(ctx, engine, run, engine::token_length(engine) - 2);
 }
 
 // 1e: the number; the exponent letter is matched again, as the start of a word.
-inline int number_before_exponent_letter(quill_scan_context *ctx, engine_state *engine) {
-    return echo_first(ctx, engine, engine::token_length(engine) - 1);
+inline int number_before_exponent_letter(quill_scan_context *ctx, engine_state *engine,
+                                         engine::echo_run &run) {
+    return echo_first(ctx, engine, run, engine::token_length(engine) - 1);
 }
 
 // 1e+: the number; the letter and the sign are matched again.
-inline int number_before_exponent_sign(quill_scan_context *ctx, engine_state *engine) {
-    return echo_first(ctx, engine, engine::token_length(engine) - 2);
+inline int number_before_exponent_sign(quill_scan_context *ctx, engine_state *engine,
+                                       engine::echo_run &run) {
+    return echo_first(ctx, engine, run, engine::token_length(engine) - 2);
 }
 
 }  // namespace quillscan::rules

@@ -7,6 +7,10 @@
 
 namespace quillscan::rules {
 
+inline bool is_sign(char c) {
+    return c == '+' || c == '-';
+}
+
 // An operator never holds the start of a comment, and it ends in + or - only when it holds
 // one of ~ ! @ # ^ & | ` ? % (which mark a user-defined operator); so a=-1 is '=' and '-1',
 // while @- stays one operator. The bytes cut off are scanned again from NORMAL. The cut is
@@ -17,7 +21,6 @@ inline int trimmed_operator_length(const char *token, int length) {
     const char *dashes = std::strstr(token, "--");
     if (comment != nullptr) n = static_cast<int>(comment - token);
     if (dashes != nullptr && dashes - token < n) n = static_cast<int>(dashes - token);
-    auto is_sign = [](char c) { return c == '+' || c == '-'; };
     if (n > 1 && is_sign(token[n - 1])) {
         bool user_defined = false;
         for (int i = 0; i < n - 1; ++i) {
@@ -32,11 +35,27 @@ inline int trimmed_operator_length(const char *token, int length) {
     return n;
 }
 
-inline int operator_run(quill_scan_context *ctx, engine_state *engine) {
+// Where the signs that trimming cut off end. They lie between the kept operator and the first
+// comment start, and matched again from NORMAL each would be a run of its own that trims to
+// that sign alone; so they are echoed here, one operator each, and a long run of signs is not
+// walked and searched again once per sign.
+inline int end_of_cut_signs(const char *token, int kept, int length) {
+    int end = kept;
+    while (end < length && is_sign(token[end]) && !(token[end] == '-' && token[end + 1] == '-'))
+        ++end;
+    return end;
+}
+
+inline int operator_run(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
+    const char *token = engine::token_text(engine);
     int length = engine::token_length(engine);
-    int kept = trimmed_operator_length(engine::token_text(engine), length);
-    if (kept < length) engine::give_back(engine, kept);
-    return echo(ctx, engine);
+    int kept = trimmed_operator_length(token, length);
+    if (kept == length) return echo(ctx, engine, run);
+    int end = end_of_cut_signs(token, kept, length);
+    if (end < length) engine::give_back(engine, end);
+    append(ctx, run, token, kept);
+    for (int i = kept; i < end; ++i) append(ctx, run, token + i, 1);
+    return engine::action_continues;
 }
 
 }  // namespace quillscan::rules

@@ -5,41 +5,48 @@
 
 namespace quillscan::rules {
 
+inline constexpr int separation_rule = 1;
+
 // Blanks before the first kept byte of a statement, and every line comment, are dropped; a
 // line comment never takes its line break, which comes as a token of its own.
-inline int separation(quill_scan_context *ctx, engine_state *engine) {
-    if (ctx->output->len == 0 || engine::token_text(engine)[0] == '-')
-        return engine::action_continues;
-    return echo(ctx, engine);
+inline bool separation_is_kept(const quill_scan_context *ctx, const engine::echo_run &run,
+                               const char *token) {
+    return query_length(ctx, run) != 0 && token[0] != '-';
 }
 
-inline int open_parenthesis(quill_scan_context *ctx, engine_state *engine) {
+inline int separation(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
+    if (!separation_is_kept(ctx, run, engine::token_text(engine))) return engine::action_continues;
+    return echo(ctx, engine, run);
+}
+
+inline int open_parenthesis(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
     ++ctx->paren_level;
-    return echo(ctx, engine);
+    return echo(ctx, engine, run);
 }
 
 // A stray closing parenthesis is copied but cannot make the depth negative, so a later
 // semicolon still ends the statement.
-inline int close_parenthesis(quill_scan_context *ctx, engine_state *engine) {
+inline int close_parenthesis(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
     if (ctx->paren_level > 0) --ctx->paren_level;
-    return echo(ctx, engine);
+    return echo(ctx, engine, run);
 }
 
 // Inside parentheses a semicolon is text (CREATE RULE ... DO (a; b)).
-inline int semicolon(quill_scan_context *ctx, engine_state *engine) {
-    echo(ctx, engine);
+inline int semicolon(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
+    echo(ctx, engine, run);
     if (ctx->paren_level != 0) return engine::action_continues;
     return save_and_return(ctx, engine, LEX_SEMICOLON);
 }
 
 // \; and \: put a plain ';' or ':' in the statement: no statement end, no variable reference.
-inline int escaped_semicolon_or_colon(quill_scan_context *ctx, engine_state *engine) {
-    quillscan_emit(ctx, engine::token_text(engine) + 1, 1);
+inline int escaped_semicolon_or_colon(quill_scan_context *ctx, engine_state *engine,
+                                      engine::echo_run &run) {
+    append(ctx, run, engine::token_text(engine) + 1, 1);
     return engine::action_continues;
 }
 
 // The command itself is read by the terminal's command lexer, from just after the backslash.
-inline int terminal_command(quill_scan_context *ctx, engine_state *engine) {
+inline int terminal_command(quill_scan_context *ctx, engine_state *engine, engine::echo_run &) {
     return save_and_return(ctx, engine, LEX_BACKSLASH);
 }
 

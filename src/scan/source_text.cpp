@@ -1,6 +1,7 @@
 // Source texts: the masked scan copy the engine reads, and copying token text back out with
 // the real bytes restored from the original.
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "kxsupport/kxsupport.h"
@@ -11,13 +12,26 @@ namespace {
 
 constexpr unsigned char mask_byte = 0xFF;
 
+// The first position from i on that holds a byte from 0x80 up, or length. Every client
+// encoding is a superset of ASCII, so a byte below 0x80 that begins a character is the whole
+// character: such runs need no mask and no call of KXmblen, and are passed eight at a time.
+int next_high_byte(const char *copy, int i, int length) {
+    constexpr uint64_t high_bits = 0x8080808080808080u;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, copy + i, sizeof word);
+        if ((word & high_bits) != 0) break;
+    }
+    while (i < length && static_cast<unsigned char>(copy[i]) < 0x80) ++i;
+    return i;
+}
+
 // Replaces every continuation byte of a multibyte character with the mask byte, so that no
 // rule can take a trail byte for a quote, backslash or semicolon. KXmblen runs on the copy,
 // which ends in two NULs: an encoding that looks at the byte after a lead byte (GB18030)
 // finds a NUL there at the end of the text instead of reading past the caller's bytes.
 void mask_continuation_bytes(char *copy, int length, int encoding) {
-    int i = 0;
-    while (i < length) {
+    for (int i = next_high_byte(copy, 0, length); i < length; i = next_high_byte(copy, i, length)) {
         int character_length = KXmblen(copy + i, encoding);
         ++i;
         for (int k = 1; k < character_length && i < length; ++k)
@@ -50,12 +64,27 @@ static inline char real_byte(const quill_scan_context *ctx, const char *text, in
     return ctx->current_original_text[(text - ctx->current_scan_text) + i];
 }
 
+// The real bytes go out through a small block: copied as they stand, then every 0xFF in it
+// taken from the original; one append per block rather than one per byte.
 extern "C" void quillscan_emit(quill_scan_context *ctx, const char *text, int length) {
     if (ctx->encoding_is_safe) {
         appendBinaryKXExpBuffer(ctx->output, text, static_cast<size_t>(length));
         return;
     }
-    for (int i = 0; i < length; ++i) appendKXExpBufferChar(ctx->output, real_byte(ctx, text, i));
+    constexpr int block_size = 512;
+    char block[block_size];
+    for (int done = 0; done < length;) {
+        int n = length - done < block_size ? length - done : block_size;
+        std::memcpy(block, text + done, static_cast<size_t>(n));
+        char *masked = block;
+        while ((masked = static_cast<char *>(std::memchr(
+                    masked, mask_byte, static_cast<size_t>(block + n - masked)))) != nullptr) {
+            *masked = real_byte(ctx, text, done + static_cast<int>(masked - block));
+            ++masked;
+        }
+        appendBinaryKXExpBuffer(ctx->output, block, static_cast<size_t>(n));
+        done += n;
+    }
 }
 
 extern "C" char *quillscan_extract_substring(quill_scan_context *ctx, const char *text,

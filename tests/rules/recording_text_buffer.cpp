@@ -1,6 +1,7 @@
 // Stands in for the support layer's text buffer in the token tests: the same behaviour, plus a
 // record of each append. Defining every text-buffer function here keeps the library's own
-// buffer out of the test binary.
+// buffer out of the test binary; switching off the library's coalesced echoes makes every
+// echoed token one append of its own.
 #include "recording_text_buffer.h"
 
 #include <cstdlib>
@@ -26,6 +27,11 @@ void put(KXExpBuffer buffer, const char *bytes, size_t count) {
 }
 
 }  // namespace
+
+// Takes the place of the library's weak default (note [coalesced echoes]).
+namespace quillscan::rules {
+extern const bool coalesce_echoes = false;
+}
 
 namespace quillscan::testing {
 
