@@ -1,0 +1,33 @@
+// Drives the library over a script as a terminal does: set up each line, scan until the line is
+// used up, finish it, and take every statement from the query buffer as it ends.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "quillscan/quillscan.h"
+#include "script.h"
+
+namespace quillscan::bench {
+
+struct drive_options {
+    int encoding = CW_ENC_UTF8;                       // the client encoding of every line
+    bool standard_strings = true;                     // what a plain quote opens
+    const quill_scan_callbacks *callbacks = nullptr;  // null: no variables
+    void *callback_context = nullptr;                 // handed to lookup_variable
+};
+
+// What one drive found, for the baselines: the statements (each ends in a NUL, so that a C
+// function can take them as they lie) and the lines after which a statement was taken.
+struct drive_record {
+    std::string statements;                // every statement, each followed by a NUL
+    std::vector<size_t> statement_starts;  // offset of each statement in statements
+    std::vector<bool> takes_statement;     // per line: a statement ended in it
+};
+
+// Scans the whole script; returns the number of bytes of statements taken, so that the work
+// cannot be optimised away. With a record, also notes what the baselines need.
+size_t drive(const script &s, const drive_options &options, drive_record *record = nullptr);
+
+}  // namespace quillscan::bench
