@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "common/corpus_counts.h"
 #include "tool_runner.h"
 
 namespace quillsplit::testing {
@@ -15,35 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool holds_a_statement(const std::string &text) {
-    size_t i = 0;
-    for (;;) {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-        if (text.compare(i, 2, "/*") != 0) break;
-        int depth = 0;
-        while (i < text.size()) {
-            if (text.compare(i, 2, "/*") == 0) {
-                ++depth;
-                i += 2;
-            } else if (text.compare(i, 2, "*/") == 0) {
-                i += 2;
-                if (--depth == 0) break;
-            } else {
-                ++i;
-            }
-        }
-    }
-    const std::string rest = text.substr(i);
-    return !(rest.empty() || rest == ";");
-}
-
 TEST(CorpusSplit, EveryScriptSplitsIntoTheStatementsItsReadmeCounts) {
-    const char *dir = std::getenv("QUILLSCAN_CORPUS_DIR");
-    if (dir == nullptr || !fs::is_directory(dir)) GTEST_SKIP() << "no corpus";
-    const std::map<std::string, long> expected = {
-        {"pagila-schema.sql", 388}, {"pagila-inserts.sql", 46474},    {"chinook.sql", 59},
-        {"ledgersmb.sql", 5540},    {"musicbrainz-admin.sql", 18756},
-    };
+    const fs::path dir = quillscan::testing::corpus_dir();
+    if (dir.empty() || !fs::is_directory(dir)) GTEST_SKIP() << "no corpus";
+    const std::map<std::string, long> &expected = quillscan::testing::corpus_statement_counts();
     int files = 0;
     for (const fs::directory_entry &entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() != ".sql") continue;
@@ -57,7 +33,8 @@ TEST(CorpusSplit, EveryScriptSplitsIntoTheStatementsItsReadmeCounts) {
         while (start < r.out.size()) {
             size_t end = r.out.find('\0', start);
             if (end == std::string::npos) end = r.out.size();
-            if (holds_a_statement(r.out.substr(start, end - start))) ++statements;
+            if (quillscan::testing::holds_a_statement(r.out.substr(start, end - start)))
+                ++statements;
             start = end + 1;
         }
         if (auto it = expected.find(name); it != expected.end()) {

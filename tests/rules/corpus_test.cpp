@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "common/corpus_counts.h"
 #include "common/lexer_harness.h"
 #include "conditions.h"
 
@@ -16,36 +17,8 @@ namespace quillscan {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path corpus_dir() {
-    const char *dir = std::getenv("QUILLSCAN_CORPUS_DIR");
-    return dir != nullptr ? fs::path(dir) : fs::path();
-}
-
-// A statement counts when it holds more than blanks, comments and its semicolon. Line
-// comments never reach the buffer and leading blanks are dropped, so only block comments
-// (which nest) and blanks after them can stand before the first real byte.
-bool holds_a_statement(const std::string &text) {
-    size_t i = 0;
-    for (;;) {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-        if (text.compare(i, 2, "/*") != 0) break;
-        int depth = 0;
-        while (i < text.size()) {
-            if (text.compare(i, 2, "/*") == 0) {
-                ++depth;
-                i += 2;
-            } else if (text.compare(i, 2, "*/") == 0) {
-                i += 2;
-                if (--depth == 0) break;
-            } else {
-                ++i;
-            }
-        }
-    }
-    std::string rest = text.substr(i);
-    return !(rest.empty() || rest == ";");
-}
+using testing::corpus_dir;
+using testing::holds_a_statement;
 
 struct split_result {
     long statements = 0;
@@ -88,11 +61,7 @@ split_result split_file(const fs::path &path) {
 TEST(Corpus, EveryScriptSplitsCompletelyIntoItsStatements) {
     const fs::path dir = corpus_dir();
     if (dir.empty() || !fs::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
-    // The statement counts the corpus README gives.
-    const std::map<std::string, long> expected = {
-        {"pagila-schema.sql", 388}, {"pagila-inserts.sql", 46474},    {"chinook.sql", 59},
-        {"ledgersmb.sql", 5540},    {"musicbrainz-admin.sql", 18756},
-    };
+    const std::map<std::string, long> &expected = testing::corpus_statement_counts();
     int files = 0;
     for (const fs::directory_entry &entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() != ".sql") continue;
