@@ -70,16 +70,6 @@ inline walk_end follow(int state, char *&scan, state_run &known) {
     }
 }
 
-// The state reached over [from, to), taking every NUL byte as data.
-int state_over(const engine_state *engine, const char *from, const char *to) {
-    int state = engine->start_state;
-    for (const char *p = from; p < to; ++p) {
-        auto byte = static_cast<unsigned char>(*p);
-        state = yy_nxt[state][byte == 0 ? nul_data_class : yy_ec[byte]];
-    }
-    return state;
-}
-
 void delimit(engine_state *engine, char *token_start, char *scan) {
     engine->token_text = token_start;
     engine->token_length = static_cast<int32_t>(scan - token_start);
@@ -135,12 +125,13 @@ after_end_of_buffer at_end_of_buffer(engine_state *engine, int state_before_nul)
     if (nul > end) yy_fatal_error("fatal flex scanner internal error--end of buffer missed");
 
     if (buffer->refill) {
+        // A refill moves the token's bytes to the start of the storage; their state stays.
         switch (refill_buffer(engine, amount)) {
             case refill_outcome::more_data: {
                 char *start = engine->token_text;
                 engine->position = start + amount;
                 return {after_end_of_buffer::keep_matching, start, engine->position,
-                        state_over(engine, start, engine->position)};
+                        state_before_nul};
             }
             case refill_outcome::last_match:
                 token_start = engine->token_text;
@@ -155,16 +146,11 @@ after_end_of_buffer at_end_of_buffer(engine_state *engine, int state_before_nul)
         // Nothing left where a token would begin; later runs come back here and read nothing.
         engine->position = token_start;
         return {after_end_of_buffer::end_of_input, token_start, token_start, 0};
-    } else {
-        // The last token of a buffer over memory ends at the end marker, in the state the walk
-        // reached there; it never continues into another buffer.
-        engine->position = end;
-        return {after_end_of_buffer::token_ends, token_start, end, state_before_nul};
     }
-    // The last token of a stream's data ends at the end marker.
+    // The last token ends at the end marker, in the state the walk reached there; it never
+    // continues into another buffer.
     engine->position = end;
-    return {after_end_of_buffer::token_ends, token_start, end,
-            state_over(engine, token_start, end)};
+    return {after_end_of_buffer::token_ends, token_start, end, state_before_nul};
 }
 
 }  // namespace

@@ -64,11 +64,6 @@ inline int echo(quill_scan_context *ctx, engine_state *engine) {
     return engine::action_continues;
 }
 
-inline int echo_first(quill_scan_context *ctx, engine_state *engine, int n) {
-    engine::give_back(engine, n);
-    return echo(ctx, engine);
-}
-
 // Stores the current condition in the context, where the next run of the loop starts.
 inline int save_and_return(quill_scan_context *ctx, engine_state *engine, lex_result result) {
     ctx->saved_condition = engine::current_condition(engine);

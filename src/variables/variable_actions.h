@@ -53,8 +53,8 @@ inline int defined_test_reference(quill_scan_context *ctx, engine_state *engine)
 
 // A reference broken off before its closing byte (:'a b', :{?}, :{a}): the colon alone is
 // copied and the rest is scanned again as ordinary SQL.
-inline int lone_colon(quill_scan_context *ctx, engine_state *engine) {
-    return echo_first(ctx, engine, 1);
+inline int lone_colon(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
+    return echo_first(ctx, engine, run, 1);
 }
 
 // The end of the current source: a used-up variable value is popped and the text below goes
