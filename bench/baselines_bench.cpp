@@ -1,7 +1,9 @@
-// The two yardsticks, on the bytes the lexer reads. The copy floor does what any lexer with this
+// The yardsticks, on the bytes the lexer reads. The copy floor does what any lexer with this
 // interface must: copy each line into a fresh scan text with two NULs and append it to the
-// query buffer. sqlite3_complete only answers whether a text ends a statement; it is called
-// once per statement that our lexer found, collected before the timing.
+// query buffer. The table walk is what the matching alone costs: the generated tables walked
+// over each line, token after token, with no action run. sqlite3_complete only answers whether
+// a text ends a statement; it is called once per statement that our lexer found, collected
+// before the timing.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -10,6 +12,7 @@
 
 #include "cases.h"
 #include "kxsupport/kxsupport.h"
+#include "rule_tables.h"
 
 namespace quillscan::bench {
 
@@ -37,6 +40,35 @@ size_t copy_floor(const script &s, const std::vector<bool> &takes_statement) {
     copied += output->len;
     destroyKXExpBuffer(output);
     return copied;
+}
+
+// Each line is copied behind two NULs into one reused scan text and walked from the start state
+// of the statement condition (row 1) after every token: the longest match as the engine finds
+// it, without the conditions that actions would enter. Returns the number of matches.
+size_t table_walk(const script &s) {
+    std::vector<char> text;
+    size_t tokens = 0;
+    for (std::string_view line : s.lines) {
+        text.resize(line.size() + 2);
+        std::memcpy(text.data(), line.data(), line.size());
+        text[line.size()] = text[line.size() + 1] = '\0';
+        const char *scan = text.data();
+        const char *end = scan + line.size();
+        for (;;) {
+            int state = 1;
+            for (;;) {
+                const int next =
+                    tables::yy_nxt[state][tables::yy_ec[static_cast<unsigned char>(*scan)]];
+                if (next <= 0) break;
+                state = next;
+                ++scan;
+            }
+            ++tokens;
+            // The walk took a NUL: the end marker, or one inside the line, where it goes on.
+            if (state == tables::end_of_buffer_state && scan > end) break;
+        }
+    }
+    return tokens;
 }
 
 int complete_statements(const drive_record &found) {
@@ -76,6 +108,12 @@ void register_baselines(const std::string &group, shared_script input, drive_opt
                                                                    found](benchmark::State &state) {
         const std::vector<bool> &takes = found->get().takes_statement;
         for (auto _ : state) benchmark::DoNotOptimize(copy_floor(*input, takes));
+        state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                                static_cast<int64_t>(input->bytes.size()));
+    })->Unit(benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark((group + "/table_walk").c_str(), [input](benchmark::State &state) {
+        for (auto _ : state) benchmark::DoNotOptimize(table_walk(*input));
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                                 static_cast<int64_t>(input->bytes.size()));
     })->Unit(benchmark::kMillisecond);

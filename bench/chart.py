@@ -3,8 +3,9 @@
 
     chart.py BENCHMARKS_JSON OUTPUT_PNG
 
-One group of bars per script: the lexer in UTF8 and in SJIS, sqlite3_complete and the copy
-floor, in MB/s (10^6 bytes) on a logarithmic axis, from the medians of the repetitions.
+One group of bars per script: the lexer in UTF8 and in SJIS, the table walk, sqlite3_complete
+and the copy floor, in MB/s (10^6 bytes) on a logarithmic axis, from the medians of the
+repetitions.
 Python's standard library only: the PNG is written with zlib, the labels with a small
 bitmap font of its own.
 """
@@ -95,6 +96,7 @@ GLYPHS = {
 MEASURES = [  # (benchmark measure, legend, colour)
     ("lexer", "quillscan UTF8", (31, 119, 180)),
     ("lexer_sjis", "quillscan SJIS", (174, 199, 232)),
+    ("table_walk", "table walk", (152, 223, 138)),
     ("sqlite3_complete", "sqlite3_complete", (255, 127, 14)),
     ("copy_floor", "copy floor", (150, 150, 150)),
 ]

@@ -97,8 +97,10 @@ class Report:
             sjis = self.rate(group, "lexer_sjis")
             sqlite = self.rate(group, "sqlite3_complete")
             floor = self.rate(group, "copy_floor")
-            rows.append([name, mbs(lexer), mbs(sjis), ratio(sjis, lexer), mbs(sqlite),
-                         ratio(lexer, sqlite), mbs(floor), ratio(lexer, floor)])
+            walk = self.rate(group, "table_walk")
+            rows.append([name, mbs(lexer), mbs(sjis), ratio(sjis, lexer), mbs(walk),
+                         ratio(lexer, walk), mbs(sqlite), ratio(lexer, sqlite), mbs(floor),
+                         ratio(lexer, floor)])
             if not name.startswith("synthetic") and lexer:
                 real_bytes += lexer * seconds
                 real_seconds += seconds
@@ -112,11 +114,14 @@ class Report:
                                      sjis >= 0.7 * lexer))
         self.corpus_ns_per_byte = real_seconds / real_bytes * 1e9 if real_bytes else 0.0
         self.add("### Scripts (UTF8 and SJIS on the same bytes)", "")
-        self.table(["script", "lexer MB/s", "SJIS MB/s", "SJIS/UTF8", "sqlite3_complete MB/s",
-                    "lexer/sqlite", "copy floor MB/s", "lexer/floor"], rows)
+        self.table(["script", "lexer MB/s", "SJIS MB/s", "SJIS/UTF8", "table walk MB/s",
+                    "lexer/walk", "sqlite3_complete MB/s", "lexer/sqlite", "copy floor MB/s",
+                    "lexer/floor"], rows)
         self.add(f"The five real scripts together: {self.corpus_ns_per_byte:.2f} ns per byte. "
                  "sqlite3_complete's rate is over the bytes it is given (the statements the lexer "
-                 "found, called once each); the others' over the script's bytes.", "")
+                 "found, called once each); the others' over the script's bytes. The table walk is "
+                 "the matching alone: the generated tables walked token after token from the "
+                 "statement condition's start state, no action run.", "")
 
     def variables(self):
         rows = []
