@@ -1,5 +1,6 @@
 // The matching loop: longest match over the generated full tables, tokens delimited in place,
 // no backing up, and the end-of-buffer handling that decides what a NUL byte means.
+#include <cstddef>
 #include <cstdio>
 
 #include "buffer_state.h"
@@ -17,6 +18,7 @@ namespace {
 using tables::yy_accept;
 using tables::yy_ec;
 using tables::yy_nxt;
+using tables::yy_walk;
 
 constexpr int default_rule_action = 89;
 constexpr int first_end_of_input_action = 91;
@@ -33,7 +35,7 @@ static_assert(tables::end_of_buffer_state == 25 && tables::end_of_buffer_action 
 // so cost the run once, not once per match. The memory is forgotten whenever the bytes may
 // change or belong to another buffer.
 struct state_run {
-    int state = -1;              // the state that stays over [from, to); -1: nothing remembered
+    std::ptrdiff_t offset = -1;  // yy_walk row of the state staying over [from, to); -1: none
     const char *from = nullptr;  // the first byte of the run
     const char *to = nullptr;    // the byte that leaves the state
 };
@@ -46,15 +48,18 @@ struct walk_end {
 
 // Follows transitions from state over the bytes at *scan as far as they go. No end test is
 // needed: every NUL leads into the end-of-buffer state, whose row ends the match (note
-// [fixed rows] in the table generator).
-inline walk_end follow(int state, char *&scan, state_run &known) {
-    int before = state;
+// [fixed rows] in the table generator). The walk goes through yy_walk, whose entries are row
+// offsets (note [walk layout] in the generator), and keeps states as offsets until it stops.
+inline walk_end follow(int state_number, char *&scan, state_run &known) {
+    constexpr int shift = tables::walk_row_shift;
+    std::ptrdiff_t state = std::ptrdiff_t{state_number} << shift;
+    std::ptrdiff_t before = state;
     for (;;) {
-        const int16_t *row = yy_nxt[state];
-        int next = row[yy_ec[static_cast<unsigned char>(*scan)]];
-        if (next <= 0) return {state, before};
+        const int16_t *row = yy_walk + state;
+        const std::ptrdiff_t next = row[yy_ec[static_cast<unsigned char>(*scan)]];
+        if (next <= 0) return {static_cast<int>(state >> shift), static_cast<int>(before >> shift)};
         if (next == state) {
-            if (state == known.state && scan >= known.from && scan < known.to) {
+            if (state == known.offset && scan >= known.from && scan < known.to) {
                 scan = const_cast<char *>(known.to);
                 continue;
             }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "table_layout.h"
 #include "tablegen.h"
 #include "test_rule_sets.h"
 
@@ -203,7 +204,9 @@ TEST(generated_text, source_holds_the_tables_and_header_their_dimensions) {
           "inline constexpr int column_count = 44;",
           "inline constexpr int end_of_buffer_state = 25;",
           "inline constexpr int end_of_buffer_action = 90;",
-          "extern const std::int16_t yy_nxt[state_count][column_count];"})
+          "extern const std::int16_t yy_nxt[state_count][column_count];",
+          "inline constexpr int walk_row_shift = 6;",
+          "extern const std::int16_t yy_walk[state_count << walk_row_shift];"})
         EXPECT_NE(header.find(line), std::string::npos) << line;
     EXPECT_NE(header.find(
                   "inline constexpr int state_count = " + std::to_string(tables.state_count) + ";"),
@@ -217,6 +220,49 @@ TEST(generated_text, source_holds_the_tables_and_header_their_dimensions) {
     EXPECT_EQ(nxt, std::vector<int>(tables.next_state.begin(), tables.next_state.end()));
     const std::vector<int> accept = numbers_in_table(source, "yy_accept[state_count] = {");
     EXPECT_EQ(accept, std::vector<int>(tables.accept.begin(), tables.accept.end()));
+    const std::vector<int> walk =
+        numbers_in_table(source, "yy_walk[state_count << walk_row_shift] = {");
+    EXPECT_EQ(walk, std::vector<int>(tables.walk.begin(), tables.walk.end()));
+}
+
+// The walk table is yy_nxt with rows padded to the next power of two and entries scaled to row
+// offsets: the engine reads a state's number back with a shift, so an entry that were off by
+// one row, or a row that were too narrow, would walk another automaton.
+TEST(walk_layout, holds_each_entry_of_yy_nxt_as_a_row_offset) {
+    const rule_tables &tables = full_tables();
+    const int width = 1 << tables.walk_shift;
+    EXPECT_GE(width, tables.columns());
+    EXPECT_LT(width / 2, tables.columns());
+    ASSERT_EQ(tables.walk.size(), static_cast<std::size_t>(tables.state_count * width));
+    for (int row = 0; row < tables.state_count; ++row) {
+        for (int c = 0; c < width; ++c) {
+            const int entry = tables.walk[static_cast<std::size_t>(row * width + c)];
+            const int expected = c < tables.columns() ? tables.next(row, c) * width : 0;
+            ASSERT_EQ(entry, expected) << "row " << row << ", column " << c;
+        }
+    }
+}
+
+// Offsets of 16 bits hold 511 rows of 64 columns; one row more is refused, not wrapped.
+TEST(walk_layout, refuses_offsets_beyond_16_bits) {
+    rule_tables tables{};
+    tables.class_count = 43;
+    for (const int rows : {512, 513}) {
+        tables.state_count = rows;
+        tables.next_state.assign(static_cast<std::size_t>(rows * tables.columns()), 0);
+        tables.next_state[static_cast<std::size_t>((rows - 1) * tables.columns() + 1)] =
+            static_cast<std::int16_t>(-(rows - 1));
+        const checked<rule_tables> walked = lay_out_walk(tables);
+        if (rows == 512) {
+            ASSERT_TRUE(walked) << walked.error;
+            EXPECT_EQ(walked->walk[static_cast<std::size_t>(511 * 64 + 1)], -511 * 64);
+        } else {
+            EXPECT_FALSE(walked);
+            EXPECT_EQ(walked.error,
+                      "513 rows of 64 columns; the walk table's row offsets must fit its signed "
+                      "16-bit entries");
+        }
+    }
 }
 
 }  // namespace

@@ -61,6 +61,25 @@ void write_next_states(std::ostringstream &out, const rule_tables &tables) {
     out << "};\n";
 }
 
+void write_walk(std::ostringstream &out, const rule_tables &tables) {
+    const int width = 1 << tables.walk_shift;
+    out << "// yy_nxt as the matching loop steps through it: rows padded to 1 << walk_row_shift "
+           "columns\n"
+           "// and entries scaled by that width, so that each is a row offset (note [walk layout] "
+           "in\n"
+           "// the generator). The padding is never read.\n"
+           "const std::int16_t yy_walk[state_count << walk_row_shift] = {\n";
+    for (int row = 0; row < tables.state_count; ++row) {
+        out << "    // row " << row;
+        for (int c = 0; c < width; ++c) {
+            if (c % entries_per_line == 0) out << "\n   ";
+            out << std::setw(7) << tables.walk[static_cast<std::size_t>(row * width + c)] << ',';
+        }
+        out << '\n';
+    }
+    out << "};\n";
+}
+
 void write_accepts(std::ostringstream &out, const rule_tables &tables) {
     out << "// The action of a match that ends in each row: a rule 1..88, 0 for none, 90 for the "
            "end of\n"
@@ -79,7 +98,8 @@ void write_accepts(std::ostringstream &out, const rule_tables &tables) {
 std::string emit_tables_header(const rule_tables &tables) {
     std::ostringstream out;
     out << banner
-        << "// The matching engine's tables: class map, next-state table and accept table.\n"
+        << "// The matching engine's tables: class map, next-state table, accept table and the\n"
+           "// next-state table laid out for walking.\n"
            "#pragma once\n"
            "\n"
            "#include <cstdint>\n"
@@ -91,12 +111,15 @@ std::string emit_tables_header(const rule_tables &tables) {
         << "inline constexpr int column_count = " << tables.columns() << ";\n"
         << "inline constexpr int state_count = " << tables.state_count
         << ";  // rows, row 0 included\n"
+        << "inline constexpr int walk_row_shift = " << tables.walk_shift
+        << ";  // rows of yy_walk are 1 << walk_row_shift entries wide\n"
         << "inline constexpr int end_of_buffer_state = " << end_of_buffer_state << ";\n"
         << "inline constexpr int end_of_buffer_action = " << end_of_buffer_action << ";\n"
         << "\n"
            "extern const std::uint8_t yy_ec[256];\n"
            "extern const std::int16_t yy_nxt[state_count][column_count];\n"
            "extern const std::int16_t yy_accept[state_count];\n"
+           "extern const std::int16_t yy_walk[state_count << walk_row_shift];\n"
            "\n"
            "}  // namespace quillscan::tables\n";
     return out.str();
@@ -111,6 +134,8 @@ std::string emit_tables_source(const rule_tables &tables) {
     write_next_states(out, tables);
     out << '\n';
     write_accepts(out, tables);
+    out << '\n';
+    write_walk(out, tables);
     out << "\n}  // namespace quillscan::tables\n";
     return out.str();
 }

@@ -61,6 +61,24 @@ checked<rule_tables> lay_out_tables(const byte_classes &classes, const state_gra
     return {std::move(tables), {}};
 }
 
+checked<rule_tables> lay_out_walk(rule_tables tables) {
+    int shift = 0;
+    while ((1 << shift) < tables.columns()) ++shift;
+    const long width = 1L << shift;
+    // The lowest entry, -(state_count - 1) * width, and the highest, just above it, must fit.
+    if ((tables.state_count - 1) * width > std::numeric_limits<std::int16_t>::max())
+        return checked<rule_tables>::refuse(
+            std::to_string(tables.state_count) + " rows of " + std::to_string(width) +
+            " columns; the walk table's row offsets must fit its signed 16-bit entries");
+    tables.walk_shift = shift;
+    tables.walk.assign(static_cast<std::size_t>(tables.state_count * width), 0);
+    for (int row = 0; row < tables.state_count; ++row)
+        for (int c = 0; c < tables.columns(); ++c)
+            tables.walk[static_cast<std::size_t>(row * width + c)] =
+                static_cast<std::int16_t>(tables.next(row, c) * width);
+    return {std::move(tables), {}};
+}
+
 std::vector<int> lowest_rule_by_row(const state_graph &graph) {
     std::vector<int> rules(static_cast<std::size_t>(row_count(graph)), 0);
     for (int s = 0; s < static_cast<int>(graph.states.size()); ++s)

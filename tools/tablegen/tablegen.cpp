@@ -31,7 +31,9 @@ table_build build_rule_tables(std::span<const rule_definition> rules,
     if (!tables) return refused(tables.error);
     if (refusal bad = check_tables(*tables, *classes, lowest_rule_by_row(states), rules))
         return refused(*bad);
-    return {std::move(*tables), {}};
+    auto walked = lay_out_walk(std::move(*tables));
+    if (!walked) return refused(walked.error);
+    return {std::move(*walked), {}};
 }
 
 }  // namespace quillscan::tablegen

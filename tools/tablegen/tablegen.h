@@ -1,5 +1,6 @@
-// The rule-table generator: builds the matching engine's three tables (class map, next-state
-// table, accept table) from the rule lists, checks what the engine relies on, and writes them out.
+// The rule-table generator: builds the matching engine's tables (class map, next-state table,
+// accept table, and the next-state table laid out for walking) from the rule lists, checks what
+// the engine relies on, and writes them out.
 #pragma once
 
 #include <array>
@@ -46,12 +47,19 @@ constexpr int copy_row(int condition) {
     return 2 * condition + 2;
 }
 
+// note [walk layout]: the engine steps through yy_walk, the next-state table again with every
+// row padded to a power-of-two width (1 << walk_shift columns, the padding 0 and never read)
+// and every entry scaled by that width: a positive entry is the offset of the next row, one of
+// 0 or below the negated offset of the row itself. A step is then an add and a load, and a
+// state's number is its offset shifted right. Offsets must fit the signed 16-bit entries.
 struct rule_tables {
     std::array<std::uint8_t, 256> byte_class;  // yy_ec; NUL maps to column 0, its data class is 1
     int class_count;                       // data classes 1..class_count; column 0 = end of buffer
     int state_count;                       // rows, row 0 included
     std::vector<std::int16_t> next_state;  // yy_nxt, row-major, (class_count + 1) per row
     std::vector<std::int16_t> accept;      // yy_accept, one per row
+    int walk_shift;                        // rows of yy_walk are 1 << walk_shift wide
+    std::vector<std::int16_t> walk;        // yy_walk (note [walk layout]), row-major
 
     int columns() const { return class_count + 1; }
     std::int16_t next(int state, int column) const {
