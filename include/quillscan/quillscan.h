@@ -78,8 +78,10 @@ void quill_scan_setup(quill_scan_context *ctx, const char *line, int length, int
  * line set up it appends nothing and answers as at the end of an empty line. */
 scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_buf, continuation_kind *cont);
 
-/* Releases the line's scan copy and any variable expansions; the lexical state, the query and
- * the caller's line bytes stay. With no line set up (or repeated) it does nothing. */
+/* Ends the line: releases any variable expansions and the line's scan copy, which the context
+ * keeps for the next line instead when it is at most 64 KiB (released by destroy). The lexical
+ * state, the query and the caller's line bytes stay. With no line set up (or repeated) it does
+ * nothing. */
 void quill_scan_finish(quill_scan_context *ctx);
 
 /* Clears the lexical state: condition, parenthesis and comment depths, dollar-quote tag

@@ -5,12 +5,29 @@
 #include "buffer_state.h"
 #include "engine_fatal.h"
 #include "quillscan/quillscan_engine.h"
+#include "reused_buffers.h"
 
 namespace quillscan::engine {
 
 namespace {
+
 constexpr std::size_t stack_growth = 8;
+
+// A buffer over size bytes at base, two end markers included, not yet read.
+void describe_memory(source_buffer *buffer, char *base, std::size_t size) {
+    buffer->in_stream = nullptr;
+    buffer->bytes = buffer->position = base;
+    buffer->capacity = buffer->data_count = static_cast<int32_t>(size - 2);
+    buffer->owns_bytes = 0;
+    buffer->interactive = 0;
+    buffer->at_line_start = 1;
+    buffer->lineno = 1;
+    buffer->column = 0;
+    buffer->refill = 0;
+    buffer->status = BUFFER_NEW;
 }
+
+}  // namespace
 
 void ensure_buffer_stack(engine_state *engine) {
     if (engine->buffer_stack == nullptr) {
@@ -32,6 +49,15 @@ void ensure_buffer_stack(engine_state *engine) {
     engine->stack_capacity = capacity;
 }
 
+void rescan_buffer(source_buffer *record, char *base, std::size_t size, engine_state *engine) {
+    describe_memory(record, base, size);
+    quill_yy_switch_to_buffer(record, engine);
+}
+
+void detach_buffer(source_buffer *buffer, engine_state *engine) {
+    if (buffer == current_buffer(engine)) engine->buffer_stack[engine->stack_top] = nullptr;
+}
+
 }  // namespace quillscan::engine
 
 using namespace quillscan::engine;
@@ -43,16 +69,7 @@ extern "C" source_buffer *quill_yy_scan_buffer(char *base, size_t size, engine_s
     if (size - 2 > static_cast<size_t>(INT32_MAX)) return nullptr;
     auto *buffer = static_cast<source_buffer *>(std::malloc(sizeof(source_buffer)));
     if (buffer == nullptr) yy_fatal_error("out of dynamic memory in yy_scan_buffer()");
-    buffer->in_stream = nullptr;
-    buffer->bytes = buffer->position = base;
-    buffer->capacity = buffer->data_count = static_cast<int32_t>(size - 2);
-    buffer->owns_bytes = 0;
-    buffer->interactive = 0;
-    buffer->at_line_start = 1;
-    buffer->lineno = 1;
-    buffer->column = 0;
-    buffer->refill = 0;
-    buffer->status = BUFFER_NEW;
+    describe_memory(buffer, base, size);
     quill_yy_switch_to_buffer(buffer, engine);
     return buffer;
 }
@@ -71,7 +88,7 @@ extern "C" void quill_yy_delete_buffer(source_buffer *buffer, engine_state *engi
     if (buffer == nullptr) return;
     // The engine's position still points into this storage; a buffer must be made current
     // again before the loop next runs.
-    if (buffer == current_buffer(engine)) engine->buffer_stack[engine->stack_top] = nullptr;
+    detach_buffer(buffer, engine);
     if (buffer->owns_bytes) std::free(buffer->bytes);
     std::free(buffer);
 }

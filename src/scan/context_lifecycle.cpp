@@ -3,12 +3,15 @@
 #include <cstdlib>
 
 #include "conditions.h"
+#include "context_storage.h"
 #include "kxsupport/kxsupport.h"
 #include "quillscan/quillscan_shared.h"
 #include "scan_fatal.h"
 
 extern "C" quill_scan_context *quill_scan_create(const quill_scan_callbacks *callbacks) {
-    auto *ctx = static_cast<quill_scan_context *>(cw_malloc0(sizeof(quill_scan_context)));
+    auto *storage = static_cast<quillscan::scan::context_storage *>(
+        cw_malloc0(sizeof(quillscan::scan::context_storage)));
+    quill_scan_context *ctx = &storage->context;
     ctx->callbacks = callbacks;
     // Like every other allocation of the lexer, this one does not come back without memory.
     if (quill_yylex_init(&ctx->engine) != 0)
@@ -28,7 +31,7 @@ extern "C" void quill_scan_setup(quill_scan_context *ctx, const char *line, int 
     int safe = cw_valid_server_encoding_id(encoding);
     ctx->standard_strings = standard_strings;
     ctx->encoding_is_safe = safe != 0;
-    ctx->line_buffer = quillscan_prepare_buffer(ctx, line, length, &ctx->line_scan_text);
+    quillscan::scan::prepare_line(ctx, line, length);
     ctx->line_text = line;
     ctx->current_original_text = line;
     ctx->current_scan_text = ctx->line_scan_text;
@@ -36,10 +39,8 @@ extern "C" void quill_scan_setup(quill_scan_context *ctx, const char *line, int 
 
 extern "C" void quill_scan_finish(quill_scan_context *ctx) {
     while (ctx->expansion_stack != nullptr) quillscan_pop_buffer_stack(ctx);
-    if (ctx->line_buffer != nullptr) quill_yy_delete_buffer(ctx->line_buffer, ctx->engine);
-    ctx->line_buffer = nullptr;
-    std::free(ctx->line_scan_text);
-    ctx->line_scan_text = nullptr;
+    // The next line reuses the scan text and the record when it fits (context_storage.h).
+    quillscan::scan::keep_line_storage(ctx);
 }
 
 extern "C" void quill_scan_reset(quill_scan_context *ctx) {
@@ -63,5 +64,6 @@ extern "C" void quill_scan_destroy(quill_scan_context *ctx) {
     quill_scan_finish(ctx);
     quill_scan_reset(ctx);
     quill_yylex_destroy(ctx->engine);
-    std::free(ctx);
+    quillscan::scan::release_spares(ctx);
+    std::free(quillscan::scan::storage_of(ctx));
 }

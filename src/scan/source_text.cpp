@@ -2,10 +2,13 @@
 // the real bytes restored from the original.
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
+#include "context_storage.h"
 #include "kxsupport/kxsupport.h"
 #include "quillscan/quillscan_shared.h"
+#include "reused_buffers.h"
 #include "scan_fatal.h"
 
 namespace {
@@ -39,6 +42,14 @@ void mask_continuation_bytes(char *copy, int length, int encoding) {
     }
 }
 
+// The scan text of length bytes at text in copy, which holds length + 2 bytes.
+void fill_scan_text(const quill_scan_context *ctx, char *copy, const char *text, int length) {
+    copy[length] = '\0';
+    copy[length + 1] = '\0';
+    if (length > 0) std::memcpy(copy, text, static_cast<size_t>(length));
+    if (!ctx->encoding_is_safe) mask_continuation_bytes(copy, length, ctx->encoding);
+}
+
 }  // namespace
 
 extern "C" source_buffer *quillscan_prepare_buffer(quill_scan_context *ctx, const char *text,
@@ -47,12 +58,59 @@ extern "C" source_buffer *quillscan_prepare_buffer(quill_scan_context *ctx, cons
     if (length < 0 || length > INT_MAX - 2) quillscan::scan::refuse_source_length(length);
     char *copy = static_cast<char *>(cw_malloc(static_cast<size_t>(length) + 2));
     *scan_text = copy;
-    copy[length] = '\0';
-    copy[length + 1] = '\0';
-    if (length > 0) std::memcpy(copy, text, static_cast<size_t>(length));
-    if (!ctx->encoding_is_safe) mask_continuation_bytes(copy, length, ctx->encoding);
+    fill_scan_text(ctx, copy, text, length);
     return quill_yy_scan_buffer(copy, static_cast<size_t>(length) + 2, ctx->engine);
 }
+
+namespace quillscan::scan {
+
+void prepare_line(quill_scan_context *ctx, const char *line, int length) {
+    context_storage *storage = storage_of(ctx);
+    if (length < 0 || length > INT_MAX - 2) refuse_source_length(length);
+    const size_t size = static_cast<size_t>(length) + 2;
+    if (storage->spare_record == nullptr || storage->spare_size < size) {
+        release_spares(ctx);
+        ctx->line_buffer = quillscan_prepare_buffer(ctx, line, length, &ctx->line_scan_text);
+        storage->line_text_size = size;
+        return;
+    }
+    // The text and the record are taken together, and leave no spares while the line is set up.
+    ctx->line_scan_text = storage->spare_text;
+    ctx->line_buffer = storage->spare_record;
+    storage->line_text_size = storage->spare_size;
+    storage->spare_text = nullptr;
+    storage->spare_record = nullptr;
+    fill_scan_text(ctx, ctx->line_scan_text, line, length);
+    engine::rescan_buffer(ctx->line_buffer, ctx->line_scan_text, size, ctx->engine);
+}
+
+void keep_line_storage(quill_scan_context *ctx) {
+    context_storage *storage = storage_of(ctx);
+    if (ctx->line_buffer == nullptr) return;
+    const size_t size = storage->line_text_size;
+    if (size > largest_kept_scan_text) {
+        quill_yy_delete_buffer(ctx->line_buffer, ctx->engine);
+        std::free(ctx->line_scan_text);
+    } else {
+        engine::detach_buffer(ctx->line_buffer, ctx->engine);
+        storage->spare_record = ctx->line_buffer;
+        storage->spare_text = ctx->line_scan_text;
+        storage->spare_size = size;
+    }
+    ctx->line_buffer = nullptr;
+    ctx->line_scan_text = nullptr;
+}
+
+void release_spares(quill_scan_context *ctx) {
+    context_storage *storage = storage_of(ctx);
+    std::free(storage->spare_record);
+    std::free(storage->spare_text);
+    storage->spare_record = nullptr;
+    storage->spare_text = nullptr;
+    storage->spare_size = 0;
+}
+
+}  // namespace quillscan::scan
 
 // note [restoring masked bytes]: a 0xFF in token text is either a mask or a real 0xFF; both
 // are taken from the original text at the same distance, which is in bounds because masks

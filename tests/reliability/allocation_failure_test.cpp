@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "context_storage.h"
 #include "failing_allocator.h"
 #include "kxsupport/kxsupport.h"
 #include "quillscan/quillscan.h"
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "quillscan: out of memory for the matching engine"},
         failure_case{
             "NewContext", [] {}, allocation::calloc, 0, [] { quill_scan_create(&no_callbacks); }, 1,
-            "out of memory (" + std::to_string(sizeof(quill_scan_context)) + " bytes requested)"},
+            "out of memory (" + std::to_string(sizeof(scan::context_storage)) + " bytes requested)"},
         failure_case{"ScanTextOfALine", [] { ctx = quill_scan_create(&no_callbacks); },
                      allocation::malloc, 0,
                      [] { quill_scan_setup(ctx, "select 1;", 9, CW_ENC_UTF8, true); }, 1,

@@ -67,6 +67,42 @@ TEST(ContextLifecycle, ResetClearsTheLexicalStateOnly) {
     EXPECT_EQ(lx.scan(), (scan_step{OUTCOME_LINE_END, CONT_STATEMENT, "select (("}));
 }
 
+// A finished line's scan text and buffer record serve the next line that fits in them. Each line
+// must see only its own bytes: a short line after a long one ends at its own end markers, not
+// in what the long one left behind, and a longer line gets storage of its own. The lengths
+// cross the size above which a scan text is not kept, and SJIS masks in reused storage too.
+TEST(ContextLifecycle, LinesReuseStorageAndSeeOnlyTheirOwnBytes) {
+    const std::string long_tail(70 * 1024, '2');
+    struct line_case {
+        std::string text;
+        std::vector<scan_step> steps;
+    };
+    const std::vector<line_case> lines = {
+        {"select 1; select 22222222;",
+         {{OUTCOME_SEMICOLON, CONT_NONE, "select 1;"},
+          {OUTCOME_SEMICOLON, CONT_NONE, "select 22222222;"},
+          {OUTCOME_INCOMPLETE, CONT_NONE, ""}}},
+        {"select 3", {{OUTCOME_LINE_END, CONT_STATEMENT, "select 3"}}},
+        {"", {{OUTCOME_LINE_END, CONT_STATEMENT, "select 3\n"}}},
+        {";",
+         {{OUTCOME_SEMICOLON, CONT_NONE, "select 3\n\n;"}, {OUTCOME_INCOMPLETE, CONT_NONE, ""}}},
+        {"select '" + long_tail + "';",
+         {{OUTCOME_SEMICOLON, CONT_NONE, "select '" + long_tail + "';"},
+          {OUTCOME_INCOMPLETE, CONT_NONE, ""}}},
+        {"select 4", {{OUTCOME_LINE_END, CONT_STATEMENT, "select 4"}}},
+        {"; select '\x95\x5c';",
+         {{OUTCOME_SEMICOLON, CONT_NONE, "select 4\n;"},
+          {OUTCOME_SEMICOLON, CONT_NONE, "select '\x95\x5c';"},
+          {OUTCOME_INCOMPLETE, CONT_NONE, ""}}},
+        {"select '\x95\x5c", {{OUTCOME_INCOMPLETE, CONT_SINGLE_QUOTE, "select '\x95\x5c"}}},
+    };
+    lexer lx;
+    for (const line_case &line : lines) {
+        if (lx.query->len != 0) appendKXExpBufferChar(lx.query, '\n');
+        EXPECT_EQ(lx.scan_line(line.text, CW_ENC_SJIS), line.steps) << line.text.substr(0, 40);
+    }
+}
+
 TEST(ContextLifecycle, DestroyWithALineSetUpReleasesIt) {
     lexer lx;
     lx.setup("select 1");

@@ -1,0 +1,39 @@
+// What quill_scan_create allocates: the context as callers see it, then what the scan layer
+// keeps for itself from one line to the next, so that setting up a line allocates nothing once
+// a line as long has been seen.
+#pragma once
+
+#include <cstddef>
+
+#include "quillscan/quillscan_shared.h"
+
+namespace quillscan::scan {
+
+// A finished line's scan text is kept for the next line only up to this size, so that one long
+// line does not hold its memory until the context goes.
+inline constexpr std::size_t largest_kept_scan_text = 64 * 1024;
+
+// Spares exist only while no line is set up: set-up takes them or releases them.
+struct context_storage {
+    quill_scan_context context;   // first: a context pointer is a pointer to its storage
+    std::size_t line_text_size;   // the size of the block that holds the line's scan text
+    char *spare_text;             // a finished line's scan text block, or NULL
+    std::size_t spare_size;       // its size in bytes
+    source_buffer *spare_record;  // a finished line's engine buffer record, or NULL
+};
+
+inline context_storage *storage_of(quill_scan_context *ctx) {
+    return reinterpret_cast<context_storage *>(ctx);
+}
+
+// Builds the line's scan text and engine buffer as quillscan_prepare_buffer does, in the spare
+// text and record when there are (source_text.cpp).
+void prepare_line(quill_scan_context *ctx, const char *line, int length);
+
+// Keeps the finished line's scan text and record as spares, or releases them.
+void keep_line_storage(quill_scan_context *ctx);
+
+// Releases the spares (at destruction).
+void release_spares(quill_scan_context *ctx);
+
+}  // namespace quillscan::scan
