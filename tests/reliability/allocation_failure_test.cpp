@@ -147,9 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         failure_case{"EngineOfANewContext", [] {}, allocation::calloc, 1,
                      [] { quill_scan_create(&no_callbacks); }, 1,
                      "quillscan: out of memory for the matching engine"},
-        failure_case{
-            "NewContext", [] {}, allocation::calloc, 0, [] { quill_scan_create(&no_callbacks); }, 1,
-            "out of memory (" + std::to_string(sizeof(scan::context_storage)) + " bytes requested)"},
+        failure_case{"NewContext", [] {}, allocation::calloc, 0,
+                     [] { quill_scan_create(&no_callbacks); }, 1,
+                     "out of memory (" + std::to_string(sizeof(scan::context_storage)) +
+                         " bytes requested)"},
         failure_case{"ScanTextOfALine", [] { ctx = quill_scan_create(&no_callbacks); },
                      allocation::malloc, 0,
                      [] { quill_scan_setup(ctx, "select 1;", 9, CW_ENC_UTF8, true); }, 1,
