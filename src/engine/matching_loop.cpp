@@ -20,9 +20,7 @@ using tables::yy_ec;
 using tables::yy_nxt;
 using tables::yy_walk;
 
-constexpr int default_rule_action = 89;
 constexpr int first_end_of_input_action = 91;
-constexpr int last_end_of_input_action = first_end_of_input_action + 11;
 constexpr int nul_data_class = 1;  // the class NUL would have if column 0 did not catch it
 
 static_assert(tables::end_of_buffer_state == 25 && tables::end_of_buffer_action == 90);
@@ -224,10 +222,8 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
             }
         }
 
-        if (action == default_rule_action) yy_fatal_error("flex scanner jammed");
-        if (action < 1 || action > last_end_of_input_action ||
-            action == quillscan::tables::end_of_buffer_action)
-            yy_fatal_error("fatal flex scanner internal error--no action found");
+        // The dispatcher's switch ends the process for 89 (jammed) and for numbers that are no
+        // action, so the loop does not test them first.
         int result = quillscan::rules::dispatch(engine, action, run);
         if (result != action_continues) return result;
         if (const source_buffer *now = current_buffer(engine); now != buffer) {

@@ -55,8 +55,8 @@ inline bool echo_in_place(engine_state *engine, int action, engine::echo_run &ru
     }(ctx, engine, run)
 
 // Runs the action numbered action: a rule 1..88, or the end-of-input action 91 + k of
-// condition k. Returns engine::action_continues or the value the loop returns; by then every
-// waiting byte of run is appended.
+// condition k; any other number ends the process. Returns engine::action_continues or the
+// value the loop returns; by then every waiting byte of run is appended.
 [[gnu::always_inline]] inline int dispatch(engine_state *engine, int action,
                                            engine::echo_run &run) {
     auto *ctx = static_cast<quill_scan_context *>(engine->extra);
@@ -72,7 +72,9 @@ inline bool echo_in_place(engine_state *engine, int action, engine::echo_run &ru
     case 97: case 98: case 99: case 100: case 101: case 102:
         result = QS_CALL(end_of_input);
         break;
-    default:
+    case 89:  // the default rule, which the tables never accept
+        engine::yy_fatal_error("flex scanner jammed");
+    default:  // 90 and numbers outside 1..102
         engine::yy_fatal_error("fatal flex scanner internal error--no action found");
     }
     // clang-format on

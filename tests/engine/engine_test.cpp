@@ -146,6 +146,13 @@ TEST(EngineDeathTest, FatalErrorsWriteOneLineAndExitWithStatusTwo) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(engine::yy_fatal_error("flex scanner jammed"), ::testing::ExitedWithCode(2),
                 "^flex scanner jammed\n$");
+    // The dispatcher itself refuses the default rule, which the loop no longer tests for.
+    EXPECT_EXIT(
+        {
+            testing::lexer lx;
+            engine::run_action(lx.ctx->engine, 89);
+        },
+        ::testing::ExitedWithCode(2), "^flex scanner jammed\n$");
     for (int action : {0, 90, 103, -5}) {
         EXPECT_EXIT(
             {
