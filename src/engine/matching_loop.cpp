@@ -180,10 +180,11 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
             state = walked.state;
             action = yy_accept[state];
             if (action != quillscan::tables::end_of_buffer_action) {
-                // A token that is only echoed joins the waiting run, and the next match
-                // begins at once.
-                if (quillscan::rules::echo_in_place(engine, action, run, token_start, scan)) {
-                    token_start = scan;
+                // A token that is only echoed, or whose action acts on its bounds, is run
+                // where it lies and the next match begins at once (note [actions on bounds]).
+                if (char *next =
+                        quillscan::rules::run_in_place(engine, action, run, token_start, scan)) {
+                    token_start = scan = next;
                     state = engine->start_state;
                     continue;
                 }
@@ -198,6 +199,14 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
                 nul == buffer->bytes + engine->data_count) {
                 state = walked.before;
                 action = yy_accept[state];
+                // It too is run where it lies when it can be; the next match then meets the end
+                // marker at once, or matches the bytes given back.
+                if (char *next =
+                        quillscan::rules::run_in_place(engine, action, run, token_start, nul)) {
+                    token_start = scan = next;
+                    state = engine->start_state;
+                    continue;
+                }
                 delimit(engine, token_start, nul);
                 break;
             }

@@ -58,6 +58,14 @@ inline int echo_first(quill_scan_context *ctx, engine_state *engine, engine::ech
     return echo(ctx, engine, run);
 }
 
+// note [actions on bounds]: many actions read nothing of their token but its length: they keep
+// a count or enter a condition, and echo the first bytes of the token, giving the rest back to
+// be matched again. They are written as act(ctx, engine, token, length) and return how many
+// bytes they keep, at least 1 and at most length; token is the token's first byte in the scan
+// text and is not NUL-terminated. The matching loop runs them where the token lies, as it does
+// the echoes, without delimiting the token or going through the dispatcher; the dispatcher runs
+// them the same way for every other caller (and for the rule tests, which see every token).
+
 // The same at once, for actions that do not take the run (nothing waits when they run).
 inline int echo(quill_scan_context *ctx, engine_state *engine) {
     quillscan_emit(ctx, engine::token_text(engine), engine::token_length(engine));

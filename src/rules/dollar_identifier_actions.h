@@ -19,9 +19,8 @@ inline int open_dollar_quote(quill_scan_context *ctx, engine_state *engine, engi
 }
 
 // $name with no closing dollar sign: the dollar sign alone; the name is matched again as a word.
-inline int dollar_before_word(quill_scan_context *ctx, engine_state *engine,
-                              engine::echo_run &run) {
-    return echo_first(ctx, engine, run, 1);
+inline int dollar_before_word(quill_scan_context *, engine_state *, const char *, int) {
+    return 1;
 }
 
 // Whether the delimiter of length bytes at token is tag. Delimiters hold no NUL, so a shorter
@@ -35,35 +34,41 @@ inline bool is_dollar_tag(const char *token, int length, const char *tag) {
 
 // A delimiter inside a dollar quote closes it only when it equals the opening one. A foreign
 // one is copied without its last dollar sign, which may begin the real delimiter ($x$$fn$).
-inline int dollar_delimiter(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
-    if (ctx->dollar_tag != nullptr &&
-        is_dollar_tag(engine::token_text(engine), engine::token_length(engine), ctx->dollar_tag)) {
+// This and the identifiers' quotes act on their token's bounds (note [actions on bounds]).
+inline int dollar_delimiter(quill_scan_context *ctx, engine_state *engine, const char *token,
+                            int length) {
+    if (ctx->dollar_tag != nullptr && is_dollar_tag(token, length, ctx->dollar_tag)) {
         std::free(ctx->dollar_tag);
         ctx->dollar_tag = nullptr;
-        return open_in(ctx, engine, run, NORMAL);
+        engine::enter(engine, NORMAL);
+        return length;
     }
-    return echo_first(ctx, engine, run, engine::token_length(engine) - 1);
+    return length - 1;
 }
 
-inline int open_quoted_identifier(quill_scan_context *ctx, engine_state *engine,
-                                  engine::echo_run &run) {
-    return open_in(ctx, engine, run, IN_QUOTED_IDENT);
+inline int open_quoted_identifier(quill_scan_context *, engine_state *engine, const char *,
+                                  int length) {
+    engine::enter(engine, IN_QUOTED_IDENT);
+    return length;
 }
 
-inline int open_unicode_identifier(quill_scan_context *ctx, engine_state *engine,
-                                   engine::echo_run &run) {
-    return open_in(ctx, engine, run, IN_UNICODE_IDENT);
+inline int open_unicode_identifier(quill_scan_context *, engine_state *engine, const char *,
+                                   int length) {
+    engine::enter(engine, IN_UNICODE_IDENT);
+    return length;
 }
 
-inline int close_quoted_identifier(quill_scan_context *ctx, engine_state *engine,
-                                   engine::echo_run &run) {
-    return open_in(ctx, engine, run, NORMAL);
+inline int close_quoted_identifier(quill_scan_context *, engine_state *engine, const char *,
+                                   int length) {
+    engine::enter(engine, NORMAL);
+    return length;
 }
 
 // After U&"..." an escape clause may still follow.
-inline int close_unicode_identifier(quill_scan_context *ctx, engine_state *engine,
-                                    engine::echo_run &run) {
-    return open_in(ctx, engine, run, AFTER_UNICODE_IDENT);
+inline int close_unicode_identifier(quill_scan_context *, engine_state *engine, const char *,
+                                    int length) {
+    engine::enter(engine, AFTER_UNICODE_IDENT);
+    return length;
 }
 
 }  // namespace quillscan::rules

@@ -31,27 +31,77 @@ inline constexpr std::array<bool, action_count> echo_only = [] {
     return table;
 }();
 
-// Puts the token [from, to) into the waiting run when its rule would do just that: an echo-only
-// rule, or separation that is kept. Otherwise the loop delimits the token and runs its action.
-inline bool echo_in_place(engine_state *engine, int action, engine::echo_run &run, const char *from,
-                          const char *to) {
-    if (!coalesce_echoes) return false;
+// Whether a rule's action acts on its token's bounds (note [actions on bounds]).
+#define QS_ON_BOUNDS(act)                       \
+    [](auto *c, auto *e) {                      \
+        return requires(const char *t, int n) { \
+            rules::act(c, e, t, n);             \
+        };                                      \
+    }(static_cast<quill_scan_context *>(nullptr), static_cast<engine_state *>(nullptr))
+
+inline constexpr std::array<bool, action_count> on_bounds = [] {
+    std::array<bool, action_count> table{};
+#define QS_RULE(number, conditions, pattern, act) table[number] = QS_ON_BOUNDS(act);
+#include "all_rules.def"
+#undef QS_RULE
+    return table;
+}();
+
+#undef QS_ON_BOUNDS
+
+// Runs the action of a rule that acts on its token's bounds; returns the bytes it keeps. The
+// other rules' cases are never reached: on_bounds sends them to the dispatcher.
+#define QS_BOUNDS_CALL(act)                                                               \
+    [](auto *c, auto *e, const char *t, int n) {                                          \
+        if constexpr (requires { rules::act(c, e, t, n); }) {                             \
+            return rules::act(c, e, t, n);                                                \
+        } else {                                                                          \
+            engine::yy_fatal_error("fatal flex scanner internal error--no action found"); \
+            return 0;                                                                     \
+        }                                                                                 \
+    }(ctx, engine, from, length)
+
+// Runs the token [from, to) where it lies when its rule only echoes it, is separation that is
+// kept, or acts on the token's bounds: its kept bytes join the waiting run. Returns where the
+// next match begins, or nullptr when the loop must delimit the token and dispatch its action.
+[[gnu::always_inline]] inline char *run_in_place(engine_state *engine, int action,
+                                                 engine::echo_run &run, char *from, char *to) {
+    if (!coalesce_echoes) return nullptr;
     auto *ctx = static_cast<quill_scan_context *>(engine->extra);
-    if (!echo_only[action] && !(action == separation_rule && separation_is_kept(ctx, run, from)))
-        return false;
-    append(ctx, run, from, static_cast<int>(to - from));
-    return true;
+    const int length = static_cast<int>(to - from);
+    if (echo_only[action] || (action == separation_rule && separation_is_kept(ctx, run, from))) {
+        append(ctx, run, from, length);
+        return to;
+    }
+    if (!on_bounds[action]) return nullptr;
+    int kept = 0;
+    // clang-format off
+    switch (action) {
+#define QS_RULE(number, conditions, pattern, act) \
+    case number: kept = QS_BOUNDS_CALL(act); break;
+#include "all_rules.def"
+#undef QS_RULE
+    }
+    // clang-format on
+    append(ctx, run, from, kept);
+    return from + kept;
 }
 
-// An action that takes the waiting run extends it; any other first gets what waits appended.
-#define QS_CALL(act)                                       \
-    [](auto *c, auto *e, auto &r) {                        \
-        if constexpr (requires { rules::act(c, e, r); }) { \
-            return rules::act(c, e, r);                    \
-        } else {                                           \
-            rules::flush(c, r);                            \
-            return rules::act(c, e);                       \
-        }                                                  \
+#undef QS_BOUNDS_CALL
+
+// An action that takes the waiting run extends it; one on the token's bounds echoes the bytes it
+// keeps and gives back the rest; any other first gets what waits appended.
+#define QS_CALL(act)                                                                             \
+    [](auto *c, auto *e, auto &r) {                                                              \
+        if constexpr (requires { rules::act(c, e, r); }) {                                       \
+            return rules::act(c, e, r);                                                          \
+        } else if constexpr (requires(const char *t, int n) { rules::act(c, e, t, n); }) {       \
+            return echo_first(c, e, r,                                                           \
+                              rules::act(c, e, engine::token_text(e), engine::token_length(e))); \
+        } else {                                                                                 \
+            rules::flush(c, r);                                                                  \
+            return rules::act(c, e);                                                             \
+        }                                                                                        \
     }(ctx, engine, run)
 
 // Runs the action numbered action: a rule 1..88, or the end-of-input action 91 + k of

@@ -19,16 +19,17 @@ inline int separation(quill_scan_context *ctx, engine_state *engine, engine::ech
     return echo(ctx, engine, run);
 }
 
-inline int open_parenthesis(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
+// The parentheses act on their token's bounds only (note [actions on bounds]).
+inline int open_parenthesis(quill_scan_context *ctx, engine_state *, const char *, int length) {
     ++ctx->paren_level;
-    return echo(ctx, engine, run);
+    return length;
 }
 
 // A stray closing parenthesis is copied but cannot make the depth negative, so a later
 // semicolon still ends the statement.
-inline int close_parenthesis(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
+inline int close_parenthesis(quill_scan_context *ctx, engine_state *, const char *, int length) {
     if (ctx->paren_level > 0) --ctx->paren_level;
-    return echo(ctx, engine, run);
+    return length;
 }
 
 // Inside parentheses a semicolon is text (CREATE RULE ... DO (a; b)).

@@ -77,6 +77,22 @@ const echo_case echo_cases[] = {
     {"LineEndWithTextWaiting",
      {"select 'a', $$b$$, \"c\", /* d */ e"},
      {{OUTCOME_LINE_END, CONT_STATEMENT, "select 'a', $$b$$, \"c\", /* d */ e"}}},
+    // Actions on a token's bounds run where the token lies, also when it is a line's last:
+    // the kept bytes join the run, the rest is matched again, and the count or condition holds
+    // on the next line.
+    {"BoundsActionsAtLineEnds",
+     {"select (1", ")", "select 'a", "' 1e", "/* a /*", "*/ */ 1..", "$$ $a$", "x$$;"},
+     {{OUTCOME_INCOMPLETE, CONT_PARENTHESIS, "select (1"},
+      {OUTCOME_LINE_END, CONT_STATEMENT, "select (1\n)"},
+      {OUTCOME_INCOMPLETE, CONT_SINGLE_QUOTE, "select (1\n)\nselect 'a"},
+      {OUTCOME_LINE_END, CONT_STATEMENT, "select (1\n)\nselect 'a\n' 1e"},
+      {OUTCOME_INCOMPLETE, CONT_COMMENT, "select (1\n)\nselect 'a\n' 1e\n/* a /*"},
+      {OUTCOME_LINE_END, CONT_STATEMENT, "select (1\n)\nselect 'a\n' 1e\n/* a /*\n*/ */ 1.."},
+      {OUTCOME_INCOMPLETE, CONT_DOLLAR_QUOTE,
+       "select (1\n)\nselect 'a\n' 1e\n/* a /*\n*/ */ 1..\n$$ $a$"},
+      {OUTCOME_SEMICOLON, CONT_NONE,
+       "select (1\n)\nselect 'a\n' 1e\n/* a /*\n*/ */ 1..\n$$ $a$\nx$$;"},
+      {OUTCOME_INCOMPLETE, CONT_NONE, ""}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CoalescedEchoes, ::testing::ValuesIn(echo_cases), case_name);
