@@ -62,8 +62,15 @@ if [ "$with_1gb" = yes ]; then
     synthetic 1024
 fi
 
+# Every timed program runs on the same core, when taskset is there: on a shared machine cores
+# differ by tens of percent, and the ratios compare programs with one another.
+pin=""
+if command -v taskset > /dev/null; then
+    pin="taskset -c $(($(nproc) - 1))"
+fi
+
 echo "== benchmarks"
-"$build/bench/quillscan_bench" --corpus="$corpus" --script="$inputs/synthetic-64MB.sql" \
+$pin "$build/bench/quillscan_bench" --corpus="$corpus" --script="$inputs/synthetic-64MB.sql" \
     --benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time" \
     --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
     --benchmark_out="$results/benchmarks.json" --benchmark_out_format=json
@@ -77,11 +84,11 @@ if [ -x "$quillsplit" ]; then
     [ "$quick" = yes ] && runs=1
     {
         echo "["
-        "$measure" quillsplit "$inputs/synthetic-64MB.sql" "$runs" "$quillsplit" \
+        $pin "$measure" quillsplit "$inputs/synthetic-64MB.sql" "$runs" "$quillsplit" \
             "$inputs/synthetic-64MB.sql"
         if [ "$with_1gb" = yes ]; then
             echo ","
-            "$measure" quillsplit "$inputs/synthetic-1024MB.sql" 1 "$quillsplit" \
+            $pin "$measure" quillsplit "$inputs/synthetic-1024MB.sql" 1 "$quillsplit" \
                 "$inputs/synthetic-1024MB.sql"
         fi
         echo "]"
