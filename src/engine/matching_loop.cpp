@@ -93,6 +93,20 @@ void first_run(engine_state *engine) {
     load_buffer_state(engine);
 }
 
+// How many bytes of data the current buffer holds: its own count until a match first reaches
+// its end, the engine's live one after that.
+int32_t buffer_data_count(const engine_state *engine, const source_buffer *buffer) {
+    return buffer->status == BUFFER_NEW ? buffer->data_count : engine->data_count;
+}
+
+// The first time a match reaches the end of a new buffer's data: from now on the engine's counts
+// are the live ones (note [live copies]).
+void start_reading(engine_state *engine, source_buffer *buffer) {
+    engine->data_count = buffer->data_count;
+    buffer->in_stream = engine->in_stream;
+    buffer->status = BUFFER_NORMAL;
+}
+
 // What follows a match that ran into a NUL byte (the end-of-buffer state).
 struct after_end_of_buffer {
     enum { keep_matching, token_ends, end_of_input } next;
@@ -107,11 +121,7 @@ after_end_of_buffer at_end_of_buffer(engine_state *engine, int state_before_nul)
     int32_t amount = engine->token_length - 1;  // bytes before the NUL
     *engine->position = engine->held_byte;
     source_buffer *buffer = current_buffer(engine);
-    if (buffer->status == BUFFER_NEW) {
-        engine->data_count = buffer->data_count;
-        buffer->in_stream = engine->in_stream;
-        buffer->status = BUFFER_NORMAL;
-    }
+    if (buffer->status == BUFFER_NEW) start_reading(engine, buffer);
     char *end = buffer->bytes + engine->data_count;
     char *nul = token_start + amount;
 
@@ -179,56 +189,52 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
             walk_end walked = follow(state, scan, known);
             state = walked.state;
             action = yy_accept[state];
-            if (action != quillscan::tables::end_of_buffer_action) {
-                // A token that is only echoed, or whose action acts on its bounds, is run
-                // where it lies and the next match begins at once (note [actions on bounds]).
-                if (char *next =
-                        quillscan::rules::run_in_place(engine, action, run, token_start, scan)) {
-                    token_start = scan = next;
-                    state = engine->start_state;
-                    continue;
+            char *token_end = scan;
+            if (action == quillscan::tables::end_of_buffer_action) {
+                char *nul = scan - 1;
+                if (!buffer->refill && nul > token_start &&
+                    nul == buffer->bytes + buffer_data_count(engine, buffer)) {
+                    // The common end: the last token of a buffer over memory, which ends at
+                    // the end marker in the state the walk reached there; what
+                    // at_end_of_buffer would do, without its other cases.
+                    if (buffer->status == BUFFER_NEW)
+                        start_reading(engine, const_cast<source_buffer *>(buffer));
+                    state = walked.before;
+                    action = yy_accept[state];
+                    token_end = nul;
+                } else {
+                    delimit(engine, token_start, scan);
+                    // A refill may move the bytes that wait to be appended, and the runs
+                    // walked.
+                    if (buffer->refill) {
+                        quillscan::rules::flush(engine, run);
+                        known = {};
+                    }
+                    after_end_of_buffer eob = at_end_of_buffer(engine, walked.before);
+                    if (eob.next == after_end_of_buffer::end_of_input) {
+                        action = first_end_of_input_action + current_condition(engine);
+                        break;
+                    }
+                    token_start = eob.token_start;
+                    scan = eob.scan;
+                    state = eob.state;
+                    if (eob.next == after_end_of_buffer::keep_matching) continue;
+                    action = yy_accept[state];
+                    delimit(engine, token_start, scan);
+                    break;
                 }
-                delimit(engine, token_start, scan);
-                break;
             }
-            // The common end: the last token of a buffer over memory whose end was met before,
-            // which ends at the end marker in the state the walk reached there; what
-            // at_end_of_buffer would do, without its other cases.
-            char *nul = scan - 1;
-            if (!buffer->refill && buffer->status == BUFFER_NORMAL && nul > token_start &&
-                nul == buffer->bytes + engine->data_count) {
-                state = walked.before;
-                action = yy_accept[state];
-                // It too is run where it lies when it can be; the next match then meets the end
-                // marker at once, or matches the bytes given back.
-                if (char *next =
-                        quillscan::rules::run_in_place(engine, action, run, token_start, nul)) {
-                    token_start = scan = next;
-                    state = engine->start_state;
-                    continue;
-                }
-                delimit(engine, token_start, nul);
-                break;
+            // A token that is only echoed, or whose action acts on its bounds, is run where it
+            // lies and the next match begins at once (note [actions on bounds]); after the last
+            // token of a buffer it meets the end marker, or matches the bytes given back.
+            if (char *next =
+                    quillscan::rules::run_in_place(engine, action, run, token_start, token_end)) {
+                token_start = scan = next;
+                state = engine->start_state;
+                continue;
             }
-            delimit(engine, token_start, scan);
-            // A refill may move the bytes that wait to be appended, and the runs walked.
-            if (buffer->refill) {
-                quillscan::rules::flush(engine, run);
-                known = {};
-            }
-            after_end_of_buffer eob = at_end_of_buffer(engine, walked.before);
-            if (eob.next == after_end_of_buffer::end_of_input) {
-                action = first_end_of_input_action + current_condition(engine);
-                break;
-            }
-            token_start = eob.token_start;
-            scan = eob.scan;
-            state = eob.state;
-            if (eob.next == after_end_of_buffer::token_ends) {
-                action = yy_accept[state];
-                delimit(engine, token_start, scan);
-                break;
-            }
+            delimit(engine, token_start, token_end);
+            break;
         }
 
         // The dispatcher's switch ends the process for 89 (jammed) and for numbers that are no
