@@ -11,6 +11,25 @@ inline bool is_sign(char c) {
     return c == '+' || c == '-';
 }
 
+// The bytes that make an operator user-defined, so that it may end in a sign.
+inline bool marks_user_defined(char c) {
+    switch (c) {
+        case '~':
+        case '!':
+        case '@':
+        case '#':
+        case '^':
+        case '&':
+        case '|':
+        case '`':
+        case '?':
+        case '%':
+            return true;
+        default:
+            return false;
+    }
+}
+
 // An operator never holds the start of a comment, and it ends in + or - only when it holds
 // one of ~ ! @ # ^ & | ` ? % (which mark a user-defined operator); so a=-1 is '=' and '-1',
 // while @- stays one operator. The bytes cut off are scanned again from NORMAL. The cut is
@@ -23,9 +42,8 @@ inline int trimmed_operator_length(const char *token, int length) {
     if (dashes != nullptr && dashes - token < n) n = static_cast<int>(dashes - token);
     if (n > 1 && is_sign(token[n - 1])) {
         bool user_defined = false;
-        for (int i = 0; i < n - 1; ++i) {
-            if (std::strchr("~!@#^&|`?%", token[i]) != nullptr) user_defined = true;
-        }
+        for (int i = 0; i < n - 1 && !user_defined; ++i)
+            user_defined = marks_user_defined(token[i]);
         if (!user_defined) {
             do {
                 --n;
