@@ -28,7 +28,8 @@ static_assert(tables::end_of_buffer_state == 25 && tables::end_of_buffer_action 
 // note [runs in one state]: a state that leads to itself (a word, a literal's body, blanks) is
 // walked in an inner loop whose steps do not wait for one another's table lookups, and the run
 // it walked is remembered: a later match that enters the same state inside that run ends it at
-// the same byte, since the bytes have not changed. Matches that are given back and walked again
+// the same byte, since the bytes have not changed; it is tested as soon as the walk enters the
+// state, which spares the step that would find it staying. Matches given back and walked again
 // from a little further on (a comment opener before a long operator run, which keeps two bytes)
 // so cost the run once, not once per match. The memory is forgotten whenever the bytes may
 // change or belong to another buffer.
@@ -70,6 +71,9 @@ inline walk_end follow(int state_number, char *&scan, state_run &known) {
         ++scan;
         before = state;
         state = next;
+        // Entering the remembered state inside its run: the bytes up to its end keep it.
+        if (state == known.offset && scan >= known.from && scan < known.to)
+            scan = const_cast<char *>(known.to);
     }
 }
 
