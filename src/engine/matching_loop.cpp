@@ -97,12 +97,6 @@ void first_run(engine_state *engine) {
     load_buffer_state(engine);
 }
 
-// How many bytes of data the current buffer holds: its own count until a match first reaches
-// its end, the engine's live one after that.
-int32_t buffer_data_count(const engine_state *engine, const source_buffer *buffer) {
-    return buffer->status == BUFFER_NEW ? buffer->data_count : engine->data_count;
-}
-
 // The first time a match reaches the end of a new buffer's data: from now on the engine's counts
 // are the live ones (note [live copies]).
 void start_reading(engine_state *engine, source_buffer *buffer) {
@@ -196,8 +190,10 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
             char *token_end = scan;
             if (action == quillscan::tables::end_of_buffer_action) {
                 char *nul = scan - 1;
+                // The engine's count is the current buffer's, also while the buffer is new:
+                // making a buffer current copies it (note [live copies]).
                 if (!buffer->refill && nul > token_start &&
-                    nul == buffer->bytes + buffer_data_count(engine, buffer)) {
+                    nul == buffer->bytes + engine->data_count) {
                     // The common end: the last token of a buffer over memory, which ends at
                     // the end marker in the state the walk reached there; what
                     // at_end_of_buffer would do, without its other cases.
