@@ -1,7 +1,7 @@
 """quillscan.split against sqlparse.split, and against the library alone, in one process.
 
     python bench/benchmark.py [--corpus DIR] [--synthetic-mb 64] [--repeat 5]
-                              [--chart PATH] [--skip-sqlparse]
+                              [--chart PATH] [--skip-sqlparse] [--stream-gb 1]
 
 For every corpus script and a synthetic script made by the corpus's make_synthetic.py (into a
 temporary folder; it is not kept), on the same bytes: megabytes per second of sqlparse.split,
@@ -10,6 +10,8 @@ object (the binding's cost per statement is the difference); the ratios; and whe
 statement counts match the corpus README's (the generator's own count for the synthetic one).
 quillscan is timed as the best of --repeat runs, sqlparse once (it takes minutes). Prints a
 Markdown table and, with --chart, draws the figures (matplotlib, or a plain SVG without it).
+With --stream-gb, statements() also reads a file that large from its path, and the peak memory
+before and after shows whether it streams.
 """
 
 from __future__ import annotations
@@ -49,7 +51,7 @@ class Row:
     library_mbps: float  # the same split in the library alone, best run
     quillscan_count: int  # statements holding more than blanks and comments
     sqlparse_mbps: float | None  # sqlparse.split, one run (None when skipped)
-    sqlparse_count: int | None  # what sqlparse.split gives, non-blank pieces
+    sqlparse_count: int | None  # sqlparse.split's pieces that count by the same rule
 
 
 def counted(statements: list[str]) -> int:
@@ -57,7 +59,9 @@ def counted(statements: list[str]) -> int:
     return sum(1 for s in statements if _holds_statement(s))
 
 
-_LEADING_BLANKS_AND_COMMENTS = re.compile(r"\s*")
+# Blanks and line comments: sqlparse keeps line comments in its pieces, quillscan only inside a
+# statement, so both are counted by the same rule.
+_LEADING_BLANKS_AND_COMMENTS = re.compile(r"(?:\s|--[^\n]*)*")
 
 
 def _holds_statement(text: str) -> bool:
@@ -105,7 +109,7 @@ def measure(name: str, data: bytes, expected: int, repeat: int, with_sqlparse: b
         start = time.perf_counter()
         pieces = sqlparse.split(text)
         sqlparse_mbps = mb / (time.perf_counter() - start)
-        sqlparse_count = sum(1 for p in pieces if p.strip())
+        sqlparse_count = counted(pieces)
         del pieces
     return Row(name, len(data), expected, mb / quillscan_s, mb / library_s, counted(statements),
                sqlparse_mbps, sqlparse_count)
@@ -120,6 +124,30 @@ def make_synthetic(generator: Path, megabytes: int, folder: Path) -> tuple[Path,
     if not found:
         sys.exit(f"benchmark: make_synthetic.py gave no statement count: {done.stderr!r}")
     return out, int(found.group(1))
+
+
+def stream_memory(script: bytes, gigabytes: float, folder: Path) -> str:
+    """statements() over a file of the given size made of copies of script, read from its path:
+    the rate, and the peak memory of the process before and after (flat when it streams)."""
+    import resource
+
+    path = folder / "large.sql"
+    copies = max(1, int(gigabytes * 2**30 // len(script)))
+    with open(path, "wb") as out:
+        for _ in range(copies):
+            out.write(script)
+    size = path.stat().st_size
+    del script
+    gc.collect()
+    before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    start = time.perf_counter()
+    count = sum(1 for _ in quillscan.statements(path))
+    seconds = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    path.unlink()
+    return (f"statements() on a {size / 2**30:.2f} GiB file ({count:,} statements): "
+            f"{size / 1e6 / seconds:,.0f} MB/s; peak memory {before / 1024:,.0f} MiB before, "
+            f"{after / 1024:,.0f} MiB after")
 
 
 def table(rows: list[Row]) -> str:
@@ -205,6 +233,8 @@ def main() -> None:
     parser.add_argument("--repeat", type=int, default=5)
     parser.add_argument("--chart", type=Path)
     parser.add_argument("--skip-sqlparse", action="store_true")
+    parser.add_argument("--stream-gb", type=float, default=0,
+                        help="also stream a file this large (copies of the synthetic script)")
     args = parser.parse_args()
 
     rows = []
@@ -212,15 +242,22 @@ def main() -> None:
         data = (args.corpus / name).read_bytes()
         rows.append(measure(name, data, expected, args.repeat, not args.skip_sqlparse))
         print(f"{name}: done", file=sys.stderr)
+    streamed = None
     if args.synthetic_mb > 0:
         with tempfile.TemporaryDirectory() as folder:
             path, expected = make_synthetic(args.corpus / "make_synthetic.py", args.synthetic_mb,
                                             Path(folder))
             data = path.read_bytes()
-        rows.append(measure(f"synthetic {args.synthetic_mb} MB", data, expected,
-                            max(1, args.repeat // 2), not args.skip_sqlparse))
+            path.unlink()
+            rows.append(measure(f"synthetic {args.synthetic_mb} MB", data, expected,
+                                max(1, args.repeat // 2), not args.skip_sqlparse))
+            if args.stream_gb > 0:
+                streamed = stream_memory(data, args.stream_gb, Path(folder))
     print(f"quillscan {quillscan.__version__}, Python {sys.version.split()[0]}")
     print(table(rows))
+    if streamed:
+        print()
+        print(streamed)
     if args.chart:
         chart(rows, args.chart)
 
