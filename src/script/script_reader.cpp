@@ -43,6 +43,7 @@ input_frame::input_frame(reader &owner_, std::string display_name, std::string i
       ctx(quill_scan_create(&owner_.callbacks())),
       query(createKXExpBuffer()) {
     quill_scan_set_passthrough(ctx, this);
+    quill_scan_set_options(ctx, owner_.scan_options());
 }
 
 input_frame::~input_frame() {
@@ -55,6 +56,13 @@ reader::reader(const quill_script_options &options)
       callbacks_(lexer_callbacks()),
       encoding_(options.encoding),
       standard_strings_(options.standard_strings) {}
+
+unsigned reader::scan_options() const {
+    unsigned bits = 0;
+    if (options_.sql_bodies) bits |= QUILL_SCAN_SQL_BODIES;
+    if (options_.keep_line_comments) bits |= QUILL_SCAN_KEEP_LINE_COMMENTS;
+    return bits;
+}
 
 reader::~reader() {
     close_everything();
@@ -260,13 +268,9 @@ void reader::scan_once(input_frame &frame) {
     const scan_outcome outcome = quill_scan(frame.ctx, frame.query, &cont);
     if (frame.query->len > before) {
         if (frame.place.first_line == 0) {
-            // Blanks before a statement's first byte are not copied.
-            std::int64_t first = from;
-            while (first < static_cast<std::int64_t>(frame.line.size()) &&
-                   is_blank(frame.line[static_cast<std::size_t>(first)]))
-                ++first;
+            const int first = quill_scan_last_start_offset(frame.ctx);
             frame.place.first_line = frame.line_number;
-            frame.place.start = frame.line_start + first;
+            frame.place.start = frame.line_start + (first >= 0 ? first : from);
         }
         frame.place.last_line = frame.line_number;
         // The backslash that stopped the scan is the command's, not the statement's.
