@@ -59,6 +59,10 @@ command_text quill_command_read_name(quill_scan_context *ctx);
 command_text quill_command_read_arg(quill_scan_context *ctx, command_arg_mode mode,
                                     bool drop_semicolon, command_arg_quoting *quoting);
 
+/* True when the last argument quill_command_read_arg returned ended inside a quote that the
+ * line left open (and so holds that piece as typed). */
+bool quill_command_quote_left_open(const quill_scan_context *ctx);
+
 /* Reads and drops the rest of the command's arguments without evaluation and without callbacks. */
 void quill_command_skip_rest(quill_scan_context *ctx);
 

@@ -31,6 +31,7 @@ struct command_call {
     std::size_t unquoted_end;     // length of text after the last unquoted typed byte
     command_end end;              // where the arguments ended, once no_argument is returned
     bool rest_of_line;            // file-or-pipe mode met a leading |: the line is taken
+    bool quote_left_open;         // the line ended inside a quoted piece
 };
 
 inline command_call *call_of(quill_scan_context *ctx) {

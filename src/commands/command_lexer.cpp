@@ -116,12 +116,14 @@ extern "C" command_text quill_command_read_name(quill_scan_context *ctx) {
 extern "C" command_text quill_command_read_arg(quill_scan_context *ctx, command_arg_mode mode,
                                                bool drop_semicolon, command_arg_quoting *quoting) {
     if (quoting != nullptr) *quoting = ARG_UNQUOTED;
+    quillscan::scan::storage_of(ctx)->command_quote_open = false;
     if (quillscan::scan::storage_of(ctx)->command_ended) return {nullptr, 0};
     command_call call = new_call(mode);
     const bool whole_line = mode == ARG_WHOLE_LINE;
     call.started = whole_line;
     if (run(ctx, call, whole_line ? WHOLE_LINE : ARG_START) == no_argument || !call.started)
         return finish_call(call, false);
+    quillscan::scan::storage_of(ctx)->command_quote_open = call.quote_left_open;
     if (whole_line || call.rest_of_line) {
         // The rest of the line is used up: later reads find no more arguments.
         trim_blanks(&call.text);
@@ -134,6 +136,10 @@ extern "C" command_text quill_command_read_arg(quill_scan_context *ctx, command_
         call.text.data[--call.text.len] = '\0';
     if (quoting != nullptr) *quoting = call.quoting;
     return finish_call(call, true);
+}
+
+extern "C" bool quill_command_quote_left_open(const quill_scan_context *ctx) {
+    return quillscan::scan::storage_of(const_cast<quill_scan_context *>(ctx))->command_quote_open;
 }
 
 extern "C" void quill_command_skip_rest(quill_scan_context *ctx) {

@@ -117,6 +117,7 @@ inline void close_open_quote(quill_scan_context *ctx, command_call &call) {
     const quill_scan_callbacks *callbacks = ctx->callbacks;
     if (call.evaluate && callbacks != nullptr && callbacks->report_error != nullptr)
         callbacks->report_error("unterminated quoted string\n");
+    call.quote_left_open = true;
     call.text.len = call.piece_start;
     call.text.data[call.text.len] = '\0';
     appendBinaryKXExpBuffer(&call.text, call.typed.data, call.typed.len);

@@ -23,6 +23,7 @@ struct context_storage {
     bool command_ended;           // the command lexer found the end of the current command
     int command_end_kind;         // a command_end, while command_ended
     void *command_in_progress;    // the command lexer's record of the call running, or NULL
+    bool command_quote_open;      // the last argument read ended inside an open quote
 };
 
 inline context_storage *storage_of(quill_scan_context *ctx) {
