@@ -30,8 +30,8 @@ typedef struct quill_script_source {
  * new string, freed by the reader with free, naming the file whatever path reached it: two paths
  * of one file give equal identities; NULL: the path is the identity) and returns 0, or returns
  * an errno value. */
-typedef int (*quill_script_open_fn)(const char *path, quill_script_source *source,
-                                    char **identity, void *user);
+typedef int (*quill_script_open_fn)(const char *path, quill_script_source *source, char **identity,
+                                    void *user);
 
 /* Include files nest at most this deep; one more is an error, as a cycle is. */
 #define QUILL_SCRIPT_MAX_INCLUDE_DEPTH 32

@@ -86,8 +86,8 @@ bool line_source::fill() {
     if (end_ == block_.size()) block_.resize(block_.size() * 2);
     for (;;) {
         errno = 0;
-        const ptrdiff_t got = source_.read(source_.handle, block_.data() + end_,
-                                           block_.size() - end_);
+        const ptrdiff_t got =
+            source_.read(source_.handle, block_.data() + end_, block_.size() - end_);
         if (got > 0) {
             // A callback that claims more than it was given room for is taken at its word
             // only as far as the room goes.

@@ -32,6 +32,15 @@ char *lookup_thunk(const char *name, substitution_quoting quoting, void *callbac
     return frame->owner.lookup(*frame, name, quoting);
 }
 
+// The library never runs anything: the text goes to the caller's callback, or stays as typed
+// (the command lexer warns then).
+char *backquote_thunk(const char *command, size_t length, void *callback_context) {
+    auto *frame = static_cast<input_frame *>(callback_context);
+    const quill_script_options &options = frame->owner.options();
+    if (options.run_backquoted == nullptr || !frame->conditions.active()) return nullptr;
+    return options.run_backquoted(command, length, options.user);
+}
+
 void warning_thunk(const char *format, ...) {
     if (current_reader == nullptr) return;
     char fixed[512];
@@ -56,7 +65,7 @@ void warning_thunk(const char *format, ...) {
 }  // namespace
 
 quill_scan_callbacks lexer_callbacks() {
-    return {lookup_thunk, warning_thunk};
+    return {lookup_thunk, warning_thunk, backquote_thunk};
 }
 
 warning_scope::warning_scope(reader *owner) : previous_(current_reader) {
