@@ -270,7 +270,9 @@ class command_run {
             level.now = state::done;
             return;
         }
-        if (evaluate()) level.now = state::taken;
+        // The expression is read as in a branch that runs: its variables are looked up.
+        level.now = state::taken;
+        if (!evaluate()) level.now = state::not_yet;
     }
 
     // The expression of \if or \elif, read with variables substituted, the command reported

@@ -34,9 +34,6 @@ class line_source {
     long line_number() const { return line_number_; }        // of the last line returned
     std::int64_t line_start() const { return line_start_; }  // its offset in the file
     const std::string &error() const { return error_; }
-    // Whether the next call would return a line without reading more (for prompts: no read is
-    // pending then).
-    bool holds_line() const;
 
   private:
     bool fill();  // reads more after the unread part; false at the end or on an error

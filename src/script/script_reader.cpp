@@ -39,7 +39,7 @@ input_frame::input_frame(reader &owner_, std::string display_name, std::string i
       file(std::make_shared<const std::string>(std::move(display_name))),
       identity(std::move(identity_)),
       depth(depth_),
-      lines(source, owner_.options().encoding == CW_ENC_UTF8),
+      lines(source, owner_.encoding() == CW_ENC_UTF8),
       ctx(quill_scan_create(&owner_.callbacks())),
       query(createKXExpBuffer()) {
     quill_scan_set_passthrough(ctx, this);

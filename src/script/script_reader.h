@@ -105,6 +105,7 @@ class reader {
     continuation_kind continuation(bool *skipping) const;
     bool reading_data() const;
     bool stopped() const { return stopped_; }
+    int encoding() const { return encoding_; }  // the client encoding in force
 
     variable_table variables;  // shared by every input
 
