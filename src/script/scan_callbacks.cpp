@@ -78,16 +78,12 @@ warning_scope::~warning_scope() {
 
 char *reader::lookup(input_frame &frame, const char *name, substitution_quoting quoting) {
     if (!frame.conditions.active()) return nullptr;
-    std::optional<std::string> value;
-    if (const std::string *held = variables.find(name)) {
-        value = *held;
-    } else if (options_.lookup_variable != nullptr) {
-        if (char *given = options_.lookup_variable(name, options_.user)) {
-            value = given;
-            std::free(given);
-        }
+    const std::string *value = variables.find(name);
+    if (value == nullptr) {
+        // The caller's own variables come as it wrote them, quoted forms included.
+        if (options_.lookup_variable == nullptr) return nullptr;
+        return options_.lookup_variable(name, quoting, options_.user);
     }
-    if (!value) return nullptr;
     std::optional<std::string> text;
     switch (quoting) {
         case SUBST_AS_IS:

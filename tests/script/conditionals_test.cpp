@@ -73,7 +73,7 @@ TEST(Conditionals, NothingIsLookedUpInABranchNotTaken) {
     std::vector<std::string> asked;
     run_settings s;
     s.options = [&](quill_script_options &o) {
-        o.lookup_variable = [](const char *name, void *user) -> char * {
+        o.lookup_variable = [](const char *name, substitution_quoting, void *user) -> char * {
             static_cast<std::vector<std::string> *>(user)->emplace_back(name);
             return nullptr;
         };
