@@ -106,9 +106,9 @@ module = Extension(
     sources=sorted(str(p.relative_to(HERE)) for p in (HERE / "src").glob("*.cpp")),
     depends=sorted(str(p.relative_to(HERE)) for p in (HERE / "src").glob("*.h")),
     language="c++",
-    extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-O2", "-g0"],
+    extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-O2", "-g0", "-pthread"],
     # The library's symbols stay inside the extension: only the module's entry is exported.
-    extra_link_args=["-Wl,--exclude-libs,ALL"],
+    extra_link_args=["-Wl,--exclude-libs,ALL", "-pthread"],
 )
 
 

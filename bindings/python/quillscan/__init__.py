@@ -9,17 +9,40 @@ escape strings are lexed as the terminal lexes them, in every client encoding.
 """
 
 from ._encodings import ENCODINGS
+from ._records import (
+    Command,
+    DataEnd,
+    DataRow,
+    Diagnostic,
+    IncompleteScript,
+    ScriptWarning,
+    Severity,
+    Statement,
+    Unterminated,
+)
 from ._scanner import Continuation, Outcome, Quoting, Scanner, ScanResult
-from ._script import split
+from ._script import check, items, split, statements
 
 __all__ = [
     "ENCODINGS",
+    "Command",
     "Continuation",
+    "DataEnd",
+    "DataRow",
+    "Diagnostic",
+    "IncompleteScript",
     "Outcome",
     "Quoting",
     "ScanResult",
     "Scanner",
+    "ScriptWarning",
+    "Severity",
+    "Statement",
+    "Unterminated",
+    "check",
+    "items",
     "split",
+    "statements",
 ]
 
 __version__ = "0.1.0"

@@ -6,5 +6,6 @@ PYBIND11_MODULE(_quillscan, module) {
     module.doc() = "The compiled core of quillscan; use the quillscan package instead.";
     quillscan_python::register_encodings(module);
     quillscan_python::register_scanner(module);
+    quillscan_python::register_script(module);
     quillscan_python::register_split(module);
 }

@@ -13,6 +13,7 @@ namespace py = pybind11;
 
 void register_encodings(py::module_ &module);
 void register_scanner(py::module_ &module);
+void register_script(py::module_ &module);
 void register_split(py::module_ &module);
 
 // The number of an encoding name; ValueError naming every known one when it is unknown.

@@ -1,68 +1,192 @@
-// A whole script at once: its statements as a list, made with the GIL released, and the same
-// work without any Python objects (the library's own rate, which the benchmark compares with).
-#include <map>
-#include <optional>
+// A whole script at once: its statements as a list of str, and the same run without any Python
+// objects (the library's own rate, which the benchmark compares the binding with).
+//
+// Making the str objects costs about a third of what reading the script does, so on a large
+// script the two overlap: a worker thread runs the reader (no Python, no GIL) and hands the
+// statements over in batches, while the calling thread decodes the batch before.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "module_parts.h"
-#include "quillscan/scanner.hpp"
+#include "script_support.h"
 
 namespace quillscan_python {
 
 namespace {
 
-using variable_map = std::map<std::string, std::string, std::less<>>;
+constexpr size_t pipeline_threshold = 1 << 20;  // smaller scripts are read on the caller's thread
+constexpr size_t batch_bytes = 1 << 20;         // statement text a batch holds before it goes
+constexpr size_t batches_in_flight = 8;         // what the worker may be ahead by
 
-variable_map variables_from(const py::object &variables) {
-    variable_map table;
-    if (variables.is_none()) return table;
-    for (const auto &entry : py::cast<py::dict>(variables)) {
-        if (!py::isinstance<py::bytes>(entry.first) || !py::isinstance<py::bytes>(entry.second))
-            throw py::type_error("variables: names and values must be bytes");
-        table.emplace(entry.first.cast<std::string>(), entry.second.cast<std::string>());
+struct diagnostic_copy {
+    std::string message;  // as the reader gave it
+    int severity;         // script_severity
+    long line;            // where it stands
+};
+
+// Statements and diagnostics of a stretch of the script, copied out of the reader's items.
+struct batch {
+    std::string text;                                   // statement texts, end to end
+    std::vector<std::pair<size_t, size_t>> statements;  // offset and length in text
+    std::vector<diagnostic_copy> diagnostics;           // in order
+};
+
+// What the worker and the caller share. Neither touches Python while holding the lock.
+class batch_queue {
+  public:
+    // false when the caller has given up (the worker then stops).
+    bool push(batch &&next) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        space_.wait(lock, [&] { return queue_.size() < batches_in_flight || cancelled_; });
+        if (cancelled_) return false;
+        queue_.push_back(std::move(next));
+        ready_.notify_one();
+        return true;
     }
-    return table;
+    // false when the worker is done and everything was taken.
+    bool pop(batch &next) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return !queue_.empty() || done_; });
+        if (queue_.empty()) return false;
+        next = std::move(queue_.front());
+        queue_.pop_front();
+        space_.notify_one();
+        return true;
+    }
+    void finish(std::exception_ptr failure) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+        failure_ = std::move(failure);
+        ready_.notify_one();
+    }
+    void cancel() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cancelled_ = true;
+        space_.notify_one();
+    }
+    std::exception_ptr failure() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return failure_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ready_;  // a batch is there, or the worker is done
+    std::condition_variable space_;  // room for a batch, or the caller gave up
+    std::deque<batch> queue_;        // batches not yet taken
+    bool done_ = false;              // the worker has pushed its last batch
+    bool cancelled_ = false;         // the caller stopped taking batches
+    std::exception_ptr failure_;     // what stopped the worker early (memory, say)
+};
+
+// Copies what split needs of one item into the batch; true when it is full.
+bool take(batch &into, const script_item &item) {
+    if (item.kind == ITEM_STATEMENT) {
+        into.statements.emplace_back(into.text.size(), item.length);
+        into.text.append(item.text, item.length);
+    } else if (item.kind == ITEM_DIAGNOSTIC) {
+        into.diagnostics.push_back({std::string(item.text, item.length),
+                                    static_cast<int>(item.severity), item.first_line});
+    }
+    return into.text.size() >= batch_bytes;
 }
 
-std::vector<quill::statement> split_script(const py::bytes &script, int encoding,
-                                           bool standard_strings, const variable_map &variables) {
-    check_encoding(encoding);
-    quill::options options;
-    options.encoding = encoding;
-    options.standard_strings = standard_strings;
-    if (!variables.empty()) {
-        options.lookup = [&variables](std::string_view name,
-                                      quill::quoting form) -> std::optional<std::string> {
-            if (form != quill::quoting::as_is) return std::nullopt;  // quoting needs the reader
-            const auto found = variables.find(name);
-            if (found == variables.end()) return std::nullopt;
-            return found->second;
-        };
-    }
-    const std::string_view bytes = script;
-    py::gil_scoped_release release;  // the bytes object is immutable and held by the caller
-    return quill::split(bytes, std::move(options));
+void decode_into(const batch &from, const std::string &codec, py::list &statements,
+                 py::list &diagnostics) {
+    for (const auto &[offset, length] : from.statements)
+        statements.append(
+            decode_text(std::string_view(from.text).substr(offset, length), codec.c_str()));
+    for (const diagnostic_copy &d : from.diagnostics)
+        diagnostics.append(
+            py::make_tuple(decode_text(d.message, codec.c_str()), d.severity, d.line));
 }
 
-py::list split(const py::bytes &script, int encoding, bool standard_strings,
-               const py::object &variables, const py::object &codec) {
-    const variable_map table = variables_from(variables);
-    const std::vector<quill::statement> statements =
-        split_script(script, encoding, standard_strings, table);
-    py::list result(statements.size());
-    const std::string codec_name = codec.is_none() ? std::string() : codec.cast<std::string>();
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        const std::string &text = statements[i].text;
-        py::object item = codec.is_none() ? py::object(to_bytes(text))
-                                          : py::object(decode_text(text, codec_name.c_str()));
-        PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), item.release().ptr());
+void run_worker(quill_script *reader, batch_queue &queue) {
+    std::exception_ptr failure;
+    try {
+        batch next;
+        script_item item;
+        while (quill_script_next(reader, &item)) {
+            if (take(next, item) && !queue.push(std::exchange(next, batch()))) break;
+        }
+        if (!next.statements.empty() || !next.diagnostics.empty()) queue.push(std::move(next));
+    } catch (...) {
+        failure = std::current_exception();
     }
-    return result;
+    queue.finish(std::move(failure));
 }
 
-std::size_t count_statements(const py::bytes &script, int encoding, bool standard_strings) {
-    return split_script(script, encoding, standard_strings, variable_map()).size();
+// Runs the reader on a worker thread while this one decodes; the worker is joined on every
+// path, an exception here included. false, with nothing done, when no thread can be started.
+bool split_pipelined(quill_script *reader, const std::string &codec, py::list &statements,
+                     py::list &diagnostics) {
+    batch_queue queue;
+    std::thread worker;
+    try {
+        worker = std::thread(run_worker, reader, std::ref(queue));
+    } catch (const std::system_error &) {
+        return false;
+    }
+    struct joiner {
+        batch_queue &queue;
+        std::thread &worker;
+        ~joiner() {
+            queue.cancel();
+            py::gil_scoped_release release;
+            worker.join();
+        }
+    } join_at_exit{queue, worker};
+    batch next;
+    for (;;) {
+        bool got;
+        {
+            py::gil_scoped_release release;
+            got = queue.pop(next);
+        }
+        if (!got) break;
+        decode_into(next, codec, statements, diagnostics);
+    }
+    if (std::exception_ptr failure = queue.failure()) std::rethrow_exception(failure);
+    return true;
+}
+
+py::tuple split(const py::bytes &script, int encoding, bool standard_strings,
+                const py::object &variables, const std::string &codec) {
+    script_ptr reader =
+        make_script(settings_from(encoding, standard_strings, false, true, variables));
+    add_memory_input(reader.get(), "<string>", script);  // held by the caller for the call
+    py::list statements;
+    py::list diagnostics;
+    if (std::string_view(script).size() >= pipeline_threshold &&
+        split_pipelined(reader.get(), codec, statements, diagnostics))
+        return py::make_tuple(statements, diagnostics);
+    batch all;
+    {
+        py::gil_scoped_release release;
+        script_item item;
+        while (quill_script_next(reader.get(), &item)) take(all, item);
+    }
+    decode_into(all, codec, statements, diagnostics);
+    return py::make_tuple(statements, diagnostics);
+}
+
+size_t count_statements(const py::bytes &script, int encoding, bool standard_strings) {
+    script_ptr reader =
+        make_script(settings_from(encoding, standard_strings, false, true, py::none()));
+    add_memory_input(reader.get(), "<string>", script);
+    py::gil_scoped_release release;
+    size_t count = 0;
+    script_item item;
+    while (quill_script_next(reader.get(), &item)) count += item.kind == ITEM_STATEMENT;
+    return count;
 }
 
 }  // namespace
@@ -70,7 +194,8 @@ std::size_t count_statements(const py::bytes &script, int encoding, bool standar
 void register_split(py::module_ &module) {
     module.def("split", &split, py::arg("script"), py::arg("encoding"), py::arg("standard_strings"),
                py::arg("variables"), py::arg("codec"),
-               "The statements of a script: str decoded with codec, or bytes when codec is None.");
+               "(statements as str, diagnostics as (message, severity, line)) of a script in "
+               "memory, read with includes off.");
     module.def("count_statements", &count_statements, py::arg("script"), py::arg("encoding"),
                py::arg("standard_strings"),
                "How many statements split finds, without making Python objects: the library "

@@ -34,8 +34,10 @@ def test_split_cases(sql, expected):
     assert quillscan.split(sql) == expected
 
 
-def test_variables_substitute_as_typed_values():
-    assert quillscan.split("select :v, :w;", variables={"v": "42"}) == ["select 42, :w;"]
+def test_variables_in_each_form():
+    got = quillscan.split("select :v, :'w', :\"w\", :{?v}, :nope;\n\\set v 7\nselect :v;",
+                          variables={"v": "42", "w": 'it\'s "x"'})
+    assert got == ["select 42, 'it''s \"x\"', \"it's \"\"x\"\"\", TRUE, :nope;", "select 7;"]
 
 
 def test_sjis_trail_byte_0x5c_is_not_an_escape():
@@ -46,6 +48,28 @@ def test_sjis_trail_byte_0x5c_is_not_an_escape():
         "select 'ソ';", "select 2;"]
     # read as UTF8 the same bytes run the literal on over the semicolon
     assert len(quillscan.split(data, encoding="UTF8", standard_strings=False)) == 1
+
+
+def test_commands_run_as_in_a_terminal():
+    script = "select 1 \\g\n\\if no\nselect 2;\n\\else\nselect 3;\n\\endif\nselect 4;\n\\q\nselect 5;"
+    assert quillscan.split(script) == ["select 1 ", "select 3;", "select 4;"]
+
+
+def test_terminal_warnings_come_as_script_warnings():
+    with pytest.warns(quillscan.ScriptWarning, match=r"<string>:1: .*maybe.* not a boolean"):
+        assert quillscan.split("\\if maybe\nselect 1;\n\\endif\nselect 2;") == ["select 2;"]
+
+
+def test_large_script_gives_what_the_streamed_reader_gives():
+    # Past a megabyte split reads on a worker thread and takes the statements over in batches.
+    script = "select 1;\n\\if maybe\nselect 2;\n\\endif\n" + "insert into t values ('x;y', $$;$$);\n" * 60000
+    with pytest.warns(quillscan.ScriptWarning) as split_warnings:
+        got = quillscan.split(script)
+    with pytest.warns(quillscan.ScriptWarning) as streamed_warnings:
+        streamed = [s.text for s in quillscan.statements(script)]
+    assert len(script) > 2**21 and len(got) == 60001
+    assert got == streamed
+    assert [str(w.message) for w in split_warnings] == [str(w.message) for w in streamed_warnings]
 
 
 def test_str_is_utf8_whatever_encoding_says():
