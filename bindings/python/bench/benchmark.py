@@ -126,28 +126,37 @@ def make_synthetic(generator: Path, megabytes: int, folder: Path) -> tuple[Path,
     return out, int(found.group(1))
 
 
-def stream_memory(script: bytes, gigabytes: float, folder: Path) -> str:
-    """statements() over a file of the given size made of copies of script, read from its path:
-    the rate, and the peak memory of the process before and after (flat when it streams)."""
-    import resource
+# The peak comes from VmHWM, which belongs to the process's own memory map: ru_maxrss would
+# also count the benchmark process that it was forked from.
+_STREAM_CHILD = """
+import pathlib, re, sys, time
+import quillscan
+start = time.perf_counter()
+count = sum(1 for _ in quillscan.statements(pathlib.Path(sys.argv[1])))
+seconds = time.perf_counter() - start
+status = pathlib.Path("/proc/self/status").read_text()
+print(count, seconds, re.search(r"VmHWM:\\s*(\\d+)", status).group(1))
+"""
 
+
+def stream_memory(script: bytes, gigabytes: float, folder: Path) -> str:
+    """statements() over a file of at least the given size made of copies of script, read from
+    its path in a process of its own: the rate, and that process's peak memory."""
     path = folder / "large.sql"
-    copies = max(1, int(gigabytes * 2**30 // len(script)))
+    copies = max(1, -(-int(gigabytes * 2**30) // len(script)))
     with open(path, "wb") as out:
         for _ in range(copies):
             out.write(script)
     size = path.stat().st_size
-    del script
-    gc.collect()
-    before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-    start = time.perf_counter()
-    count = sum(1 for _ in quillscan.statements(path))
-    seconds = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-    path.unlink()
-    return (f"statements() on a {size / 2**30:.2f} GiB file ({count:,} statements): "
-            f"{size / 1e6 / seconds:,.0f} MB/s; peak memory {before / 1024:,.0f} MiB before, "
-            f"{after / 1024:,.0f} MiB after")
+    try:
+        done = subprocess.run([sys.executable, "-c", _STREAM_CHILD, str(path)], check=True,
+                              capture_output=True, text=True)
+    finally:
+        path.unlink()
+    count, seconds, peak_kib = done.stdout.split()
+    return (f"statements() on a {size / 2**30:.2f} GiB file ({int(count):,} statements), read "
+            f"from its path: {size / 1e6 / float(seconds):,.0f} MB/s, peak memory of the process "
+            f"{int(peak_kib) / 1024:,.0f} MiB")
 
 
 def table(rows: list[Row]) -> str:
