@@ -5,7 +5,7 @@ from __future__ import annotations
 import io
 import os
 import warnings
-from typing import Any, Callable, Iterator, Mapping, Optional, Union
+from typing import Any, Callable, Iterator, Mapping, Optional, Union, cast
 
 from . import _quillscan
 from ._encodings import UTF8, Encoding, resolve
@@ -88,10 +88,10 @@ def _read_into_of(stream: Any) -> Callable[[memoryview], Optional[int]]:
     """How to fill the reader's buffer from a binary file object: readinto, or read."""
     if isinstance(stream, io.TextIOBase):
         raise TypeError("statements() needs a binary file object: open the file with 'rb'")
-    read_into = getattr(stream, "readinto", None)
+    read_into: Any = getattr(stream, "readinto", None)
     if callable(read_into):
-        return read_into
-    read = getattr(stream, "read", None)
+        return cast(Callable[[memoryview], Optional[int]], read_into)
+    read: Any = getattr(stream, "read", None)
     if not callable(read):
         raise TypeError(f"source must be str, bytes, a path or a binary file object, not "
                         f"{type(stream).__name__}")
@@ -131,8 +131,8 @@ def _run(source: object, encoding: str, standard_strings: bool, variables: objec
         reader.add_path(os.fsencode(source))
     else:
         read_into = _read_into_of(source)
-        name = getattr(source, "name", None)
-        file = os.fsencode(name) if isinstance(name, (str, bytes)) else b"<stream>"
+        display = getattr(source, "name", None)
+        file = os.fsencode(display) if isinstance(display, (str, bytes)) else b"<stream>"
         reader.add_stream(file, read_into)
     return _records(reader, kinds)
 
