@@ -119,7 +119,9 @@ char *lookup(const char *name, substitution_quoting quoting, void *user) {
         run->looked_up = name;
     }
     if (!run->answers_lookups) return nullptr;
-    const char *value = quoting == SUBST_AS_IS ? "on" : quoting == SUBST_AS_LITERAL ? "'v'" : "\"v\"";
+    const char *value = quoting == SUBST_AS_IS        ? "on"
+                        : quoting == SUBST_AS_LITERAL ? "'v'"
+                                                      : "\"v\"";
     char *copy = static_cast<char *>(std::malloc(std::strlen(value) + 1));
     std::strcpy(copy, value);
     return copy;
@@ -143,11 +145,11 @@ std::string joined_args(const script_item &item) {
 // Follows a conditional command in the model; the reader reports every one, taken or not.
 void follow_conditional(model_input &in, const script_item &item) {
     using s = model_input::state;
-    const std::string name = item.name;
+    const std::string_view name(item.name, item.name_length);
     if (name == "if") {
-        in.levels.push_back(!in.active()                     ? s::done
+        in.levels.push_back(!in.active()                    ? s::done
                             : boolean_of(joined_args(item)) ? s::taken
-                                                             : s::not_yet);
+                                                            : s::not_yet);
         return;
     }
     if (in.levels.empty()) return;  // an error the reader reports and ignores
@@ -170,15 +172,13 @@ void check_item(run_state &run, const script_item &item, const std::string &deta
     if (run.inputs.size() < static_cast<size_t>(item.depth) + 1)
         run.inputs.resize(static_cast<size_t>(item.depth) + 1);
     model_input &in = run.inputs[static_cast<size_t>(item.depth)];
-    const bool conditional = item.kind == ITEM_COMMAND &&
-                             (std::strcmp(item.name, "if") == 0 ||
-                              std::strcmp(item.name, "elif") == 0 ||
-                              std::strcmp(item.name, "else") == 0 ||
-                              std::strcmp(item.name, "endif") == 0);
-    // A lookup while a branch was not taken is allowed only for an \elif's own expression.
-    if (run.lookup_while_skipping) {
-        const bool elif_expression = conditional && std::strcmp(item.name, "elif") == 0 &&
-                                     in.elif_evaluated();
+    const std::string_view name =
+        item.kind == ITEM_COMMAND ? std::string_view(item.name, item.name_length) : "";
+    const bool conditional = name == "if" || name == "elif" || name == "else" || name == "endif";
+    // A lookup while a branch was not taken is allowed only for an \elif's own expression;
+    // warnings about reading its arguments come before the command.
+    if (run.lookup_while_skipping && item.kind != ITEM_DIAGNOSTIC) {
+        const bool elif_expression = name == "elif" && in.elif_evaluated();
         FUZZ_CHECK(elif_expression, "lookup of " + run.looked_up + " in a branch not taken; " +
                                         "next item " + detail);
         run.lookup_while_skipping = false;
@@ -195,8 +195,9 @@ void check_item(run_state &run, const script_item &item, const std::string &deta
     const auto size = static_cast<int64_t>(file->second.size());
     FUZZ_CHECK(0 <= item.start && item.start <= item.end && item.end <= size,
                "offsets outside the file: " + detail);
-    FUZZ_CHECK(item.kind == ITEM_INPUT_END || (item.first_line >= 0 && item.first_line <= item.last_line),
-               "lines out of order: " + detail);
+    FUZZ_CHECK(
+        item.kind == ITEM_INPUT_END || (item.first_line >= 0 && item.first_line <= item.last_line),
+        "lines out of order: " + detail);
 
     if (item.kind == ITEM_COMMAND) {
         FUZZ_CHECK(item.start >= in.last_command, "commands out of order: " + detail);
@@ -215,7 +216,7 @@ void check_item(run_state &run, const script_item &item, const std::string &deta
 }
 
 // A few encodings, safe and not: the masking of trail bytes matters to every lexer decision.
-constexpr int encodings[] = {CW_ENC_UTF8, CW_ENC_SJIS, CW_ENC_BIG5, CW_ENC_GBK,
+constexpr int encodings[] = {CW_ENC_UTF8,   CW_ENC_SJIS,    CW_ENC_BIG5,   CW_ENC_GBK,
                              CW_ENC_LATIN1, CW_ENC_GB18030, CW_ENC_EUC_JP, CW_ENC_UTF8};
 
 }  // namespace
@@ -236,7 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         start = end + 1;
     }
     run.files["s.sql"] = pieces[0];
-    for (size_t k = 1; k < pieces.size(); ++k) run.files["f" + std::to_string(k) + ".sql"] = pieces[k];
+    for (size_t k = 1; k < pieces.size(); ++k)
+        run.files["f" + std::to_string(k) + ".sql"] = pieces[k];
 
     quill_script_options options;
     quill_script_options_init(&options);
@@ -255,11 +257,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                            {read_file, close_file, new memory_file{pieces[0], 0, run.read_limit}});
     script_item item;
     while (quill_script_next(script, &item)) {
-        const std::string detail = std::to_string(item.kind) + " " + item.file + ":" +
-                                   std::to_string(item.first_line) + " [" +
-                                   std::to_string(item.start) + "," + std::to_string(item.end) +
-                                   ") " + printable(std::string_view(item.text, item.length)) +
-                                   " in " + printable(input);
+        const std::string detail =
+            std::to_string(item.kind) + " " + item.file + ":" + std::to_string(item.first_line) +
+            " [" + std::to_string(item.start) + "," + std::to_string(item.end) + ") " +
+            printable(std::string_view(item.text, item.length)) + " in " + printable(input);
         check_item(run, item, detail);
         if (item.kind == ITEM_COMMAND) FUZZ_CHECK(item.name != nullptr, detail);
     }
