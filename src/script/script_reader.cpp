@@ -120,6 +120,7 @@ bool reader::next(script_item &item) {
     item.open = current_.open;
     item.data_follows = current_.data_follows;
     item.name = current_.kind == ITEM_COMMAND ? current_.name.c_str() : nullptr;
+    item.name_length = current_.name.size();
     item.arg_count = current_.args.size();
     item.args = arg_pointers_.data();
     item.arg_lengths = arg_lengths_.data();
