@@ -186,11 +186,11 @@ class reader {
                 py::tuple args(item.arg_count);
                 for (size_t k = 0; k < item.arg_count; ++k)
                     args[k] = text(item.args[k], item.arg_lengths[k]);
-                return make(
-                    1, py::make_tuple(decode_text(item.name ? item.name : "", codec_.c_str()),
-                                      std::move(args), text(item.text, item.length),
-                                      file_name(item.file), item.first_line, item.start, item.end,
-                                      item.data_follows));
+                return make(1,
+                            py::make_tuple(
+                                text(item.name ? item.name : "", item.name ? item.name_length : 0),
+                                std::move(args), text(item.text, item.length), file_name(item.file),
+                                item.first_line, item.start, item.end, item.data_follows));
             }
             case ITEM_DATA_ROW:
                 return make(2, py::make_tuple(
