@@ -139,6 +139,10 @@ bool quill_script_reading_data(const quill_script *script);
 /* True when \q, or an error under ON_ERROR_STOP, ended the run: later inputs are not read. */
 bool quill_script_stopped(const quill_script *script);
 
+/* The client encoding the next line is read in: the options' one until \encoding or
+ * SET client_encoding changes it (a binding decodes the items that follow with it). */
+int quill_script_encoding(const quill_script *script);
+
 /* Whether length bytes at text are well formed in the encoding: whole characters with lead and
  * trail bytes in the encoding's ranges (what the reader checks before quoting a value; a tool
  * can tell UTF-8 text from other bytes with it). */
