@@ -52,3 +52,7 @@ UTF8 = resolve("UTF8")
 
 #: The canonical names of the client encodings the library knows.
 ENCODINGS: tuple[str, ...] = tuple(_quillscan.encoding_names())
+
+#: The codec of each client encoding, indexed by its number: the reader may change encoding
+#: mid-script (\encoding, SET client_encoding), and its items are decoded with the new one.
+CODECS: tuple[str, ...] = tuple(_CODECS.get(name, "ascii") for name in ENCODINGS)

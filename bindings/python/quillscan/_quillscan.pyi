@@ -34,7 +34,7 @@ class Reader:
         sql_bodies: bool,
         variables: Optional[dict[bytes, bytes]],
         record_types: tuple[type, type, type, type, type, type],
-        codec: str,
+        codecs: tuple[str, ...],
     ) -> None: ...
     def add_bytes(self, file: bytes, data: bytes) -> None: ...
     def add_path(self, path: bytes) -> None: ...
@@ -47,6 +47,6 @@ def split(
     encoding: int,
     standard_strings: bool,
     variables: Optional[dict[bytes, bytes]],
-    codec: str,
+    codecs: tuple[str, ...],
 ) -> tuple[list[str], list[tuple[str, int, int]]]: ...
 def count_statements(script: bytes, encoding: int, standard_strings: bool) -> int: ...

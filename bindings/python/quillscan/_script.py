@@ -8,7 +8,7 @@ import warnings
 from typing import Any, Callable, Iterator, Mapping, Optional, Union, cast
 
 from . import _quillscan
-from ._encodings import UTF8, Encoding, resolve
+from ._encodings import CODECS, UTF8, Encoding, resolve
 from ._records import (
     Command,
     DataEnd,
@@ -123,7 +123,7 @@ def _run(source: object, encoding: str, standard_strings: bool, variables: objec
         enc = in_memory[1]
     table = _variable_table(variables, enc.codec)
     reader = _quillscan.Reader(enc.id, standard_strings, includes, sql_bodies, table,
-                               _RECORD_TYPES, enc.codec)
+                               _RECORD_TYPES, CODECS)
     if in_memory is not None:
         name = "<string>" if isinstance(source, str) else "<bytes>"
         reader.add_bytes(name.encode(), in_memory[0])
@@ -177,7 +177,7 @@ def split(
     script, enc = data
     _check_bool("standard_strings", standard_strings)
     table = _variable_table(variables, enc.codec)
-    statements, diagnostics = _quillscan.split(script, enc.id, standard_strings, table, enc.codec)
+    statements, diagnostics = _quillscan.split(script, enc.id, standard_strings, table, CODECS)
     file = "<string>" if isinstance(sql, str) else "<bytes>"
     for message, severity, line in diagnostics:
         _report(Diagnostic(message, Severity(severity), file, line))

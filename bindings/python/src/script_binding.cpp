@@ -23,11 +23,12 @@ namespace {
 class reader {
   public:
     reader(int encoding, bool standard_strings, bool follow_includes, bool sql_bodies,
-           const py::object &variables, py::tuple record_types, std::string codec)
+           const py::object &variables, py::tuple record_types, const py::tuple &codecs)
         : script_(make_script(
               settings_from(encoding, standard_strings, follow_includes, sql_bodies, variables))),
           record_types_(std::move(record_types)),
-          codec_(std::move(codec)),
+          codecs_(codecs),
+          encoding_(encoding),
           tuple_new_(py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject *>(&PyTuple_Type))
                          .attr("__new__")) {
         if (record_types_.size() != 6)
@@ -81,6 +82,7 @@ class reader {
                 py::gil_scoped_release release;
                 more = quill_script_next(script_.get(), &item);
             }
+            encoding_ = quill_script_encoding(script_.get());
             // What the reader makes of a failed read is not the script's: the exception is.
             if (failure_) break;
             if (!more) {
@@ -166,7 +168,7 @@ class reader {
     }
 
     py::object text(const char *bytes, size_t length) {
-        return decode_text(std::string_view(bytes, length), codec_.c_str());
+        return decode_text(std::string_view(bytes, length), codecs_[encoding_]);
     }
 
     py::object make(size_t kind, py::tuple fields) {
@@ -214,7 +216,8 @@ class reader {
 
     script_ptr script_;           // null once every input is read or the run is closed
     py::tuple record_types_;      // the package's record class for each item kind
-    std::string codec_;           // Python codec for the client encoding's text
+    codec_table codecs_;          // Python codec for each client encoding
+    int encoding_;                // the one the reader is in, for decoding its items
     py::object tuple_new_;        // tuple.__new__, which makes a record without running Python
     py::list inputs_;             // bytes objects that memory inputs read from
     std::exception_ptr failure_;  // the first exception a file object's read raised
@@ -228,9 +231,10 @@ class reader {
 
 void register_script(py::module_ &module) {
     py::class_<reader>(module, "Reader", "The script reader over added inputs, items in batches.")
-        .def(py::init<int, bool, bool, bool, const py::object &, py::tuple, std::string>(),
+        .def(py::init<int, bool, bool, bool, const py::object &, py::tuple, const py::tuple &>(),
              py::arg("encoding"), py::arg("standard_strings"), py::arg("follow_includes"),
-             py::arg("sql_bodies"), py::arg("variables"), py::arg("record_types"), py::arg("codec"))
+             py::arg("sql_bodies"), py::arg("variables"), py::arg("record_types"),
+             py::arg("codecs"))
         .def("add_bytes", &reader::add_bytes, py::arg("file"), py::arg("data"))
         .def("add_path", &reader::add_path, py::arg("path"))
         .def("add_stream", &reader::add_stream, py::arg("file"), py::arg("read_into"))

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "kxsupport/kxsupport.h"
 
 namespace quillscan_python {
 
@@ -59,6 +62,20 @@ script_ptr make_script(const reader_settings &settings) {
                                   " is not a variable name");
     }
     return script;
+}
+
+codec_table::codec_table(const py::tuple &names) {
+    for (const py::handle name : names) names_.push_back(name.cast<std::string>());
+    if (names_.size() != CW_ENC_COUNT)
+        throw py::value_error("codecs: one Python codec for each of the " +
+                              std::to_string(CW_ENC_COUNT) + " client encodings");
+}
+
+const char *codec_table::operator[](int encoding) const {
+    // An encoding the reader took up is always one the library knows; ASCII keeps any other
+    // bytes as surrogate escapes all the same.
+    if (encoding < 0 || static_cast<size_t>(encoding) >= names_.size()) return "ascii";
+    return names_[static_cast<size_t>(encoding)].c_str();
 }
 
 void add_memory_input(quill_script *script, const char *file, const py::bytes &data) {

@@ -34,6 +34,17 @@ using script_ptr = std::unique_ptr<quill_script, script_deleter>;
 // A reader with the settings and variables; ValueError for a name the table refuses.
 script_ptr make_script(const reader_settings &settings);
 
+// Python codec names indexed by encoding number, from the package (which knows Python's codecs):
+// items are decoded with the one for the encoding the reader is in when it gives them.
+class codec_table {
+  public:
+    explicit codec_table(const py::tuple &names);
+    const char *operator[](int encoding) const;
+
+  private:
+    std::vector<std::string> names_;  // one per encoding number
+};
+
 // Adds data as an input read in place: the caller keeps the bytes object alive while the reader
 // reads it (bytes never change, so the GIL is not needed for that).
 void add_memory_input(quill_script *script, const char *file, const py::bytes &data);

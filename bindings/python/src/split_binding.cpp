@@ -30,13 +30,20 @@ struct diagnostic_copy {
     std::string message;  // as the reader gave it
     int severity;         // script_severity
     long line;            // where it stands
+    int encoding;         // the reader's client encoding when it gave it
+};
+
+struct statement_place {
+    size_t offset;  // where its text begins in the batch's text
+    size_t length;  // bytes of text
+    int encoding;   // the reader's client encoding when it gave it
 };
 
 // Statements and diagnostics of a stretch of the script, copied out of the reader's items.
 struct batch {
-    std::string text;                                   // statement texts, end to end
-    std::vector<std::pair<size_t, size_t>> statements;  // offset and length in text
-    std::vector<diagnostic_copy> diagnostics;           // in order
+    std::string text;                          // statement texts, end to end
+    std::vector<statement_place> statements;   // where each statement's text is
+    std::vector<diagnostic_copy> diagnostics;  // in order
 };
 
 // What the worker and the caller share. Neither touches Python while holding the lock.
@@ -88,25 +95,27 @@ class batch_queue {
 };
 
 // Copies what split needs of one item into the batch; true when it is full.
-bool take(batch &into, const script_item &item) {
+bool take(batch &into, const quill_script *reader, const script_item &item) {
     if (item.kind == ITEM_STATEMENT) {
-        into.statements.emplace_back(into.text.size(), item.length);
+        into.statements.push_back({into.text.size(), item.length, quill_script_encoding(reader)});
         into.text.append(item.text, item.length);
     } else if (item.kind == ITEM_DIAGNOSTIC) {
         into.diagnostics.push_back({std::string(item.text, item.length),
-                                    static_cast<int>(item.severity), item.first_line});
+                                    static_cast<int>(item.severity), item.first_line,
+                                    quill_script_encoding(reader)});
     }
     return into.text.size() >= batch_bytes;
 }
 
-void decode_into(const batch &from, const std::string &codec, py::list &statements,
+void decode_into(const batch &from, const codec_table &codecs, py::list &statements,
                  py::list &diagnostics) {
-    for (const auto &[offset, length] : from.statements)
+    const std::string_view text = from.text;
+    for (const statement_place &place : from.statements)
         statements.append(
-            decode_text(std::string_view(from.text).substr(offset, length), codec.c_str()));
+            decode_text(text.substr(place.offset, place.length), codecs[place.encoding]));
     for (const diagnostic_copy &d : from.diagnostics)
         diagnostics.append(
-            py::make_tuple(decode_text(d.message, codec.c_str()), d.severity, d.line));
+            py::make_tuple(decode_text(d.message, codecs[d.encoding]), d.severity, d.line));
 }
 
 void run_worker(quill_script *reader, batch_queue &queue) {
@@ -115,7 +124,7 @@ void run_worker(quill_script *reader, batch_queue &queue) {
         batch next;
         script_item item;
         while (quill_script_next(reader, &item)) {
-            if (take(next, item) && !queue.push(std::exchange(next, batch()))) break;
+            if (take(next, reader, item) && !queue.push(std::exchange(next, batch()))) break;
         }
         if (!next.statements.empty() || !next.diagnostics.empty()) queue.push(std::move(next));
     } catch (...) {
@@ -126,7 +135,7 @@ void run_worker(quill_script *reader, batch_queue &queue) {
 
 // Runs the reader on a worker thread while this one decodes; the worker is joined on every
 // path, an exception here included. false, with nothing done, when no thread can be started.
-bool split_pipelined(quill_script *reader, const std::string &codec, py::list &statements,
+bool split_pipelined(quill_script *reader, const codec_table &codecs, py::list &statements,
                      py::list &diagnostics) {
     batch_queue queue;
     std::thread worker;
@@ -152,29 +161,30 @@ bool split_pipelined(quill_script *reader, const std::string &codec, py::list &s
             got = queue.pop(next);
         }
         if (!got) break;
-        decode_into(next, codec, statements, diagnostics);
+        decode_into(next, codecs, statements, diagnostics);
     }
     if (std::exception_ptr failure = queue.failure()) std::rethrow_exception(failure);
     return true;
 }
 
 py::tuple split(const py::bytes &script, int encoding, bool standard_strings,
-                const py::object &variables, const std::string &codec) {
+                const py::object &variables, const py::tuple &codec_names) {
+    const codec_table codecs(codec_names);
     script_ptr reader =
         make_script(settings_from(encoding, standard_strings, false, true, variables));
     add_memory_input(reader.get(), "<string>", script);  // held by the caller for the call
     py::list statements;
     py::list diagnostics;
     if (std::string_view(script).size() >= pipeline_threshold &&
-        split_pipelined(reader.get(), codec, statements, diagnostics))
+        split_pipelined(reader.get(), codecs, statements, diagnostics))
         return py::make_tuple(statements, diagnostics);
     batch all;
     {
         py::gil_scoped_release release;
         script_item item;
-        while (quill_script_next(reader.get(), &item)) take(all, item);
+        while (quill_script_next(reader.get(), &item)) take(all, reader.get(), item);
     }
-    decode_into(all, codec, statements, diagnostics);
+    decode_into(all, codecs, statements, diagnostics);
     return py::make_tuple(statements, diagnostics);
 }
 
@@ -193,7 +203,7 @@ size_t count_statements(const py::bytes &script, int encoding, bool standard_str
 
 void register_split(py::module_ &module) {
     module.def("split", &split, py::arg("script"), py::arg("encoding"), py::arg("standard_strings"),
-               py::arg("variables"), py::arg("codec"),
+               py::arg("variables"), py::arg("codecs"),
                "(statements as str, diagnostics as (message, severity, line)) of a script in "
                "memory, read with includes off.");
     module.def("count_statements", &count_statements, py::arg("script"), py::arg("encoding"),

@@ -80,18 +80,18 @@ def test_commands_and_data_blocks():
         "1\t\\N\n"
         "2\tx;y\n"
         "\\.\n"
-        "\\echo done 'a b'\n"
+        "\\echo done :'v' 'a b'\n"
         "\\if false\n\\echo skipped\n\\endif\n"
         "copy t from stdin;\n"
         "3\n"
     )
-    got = list(quillscan.items(script))
+    got = list(quillscan.items(script, variables={"v": "it's"}))
     assert [type(i) for i in got] == [Statement, DataRow, DataRow, DataEnd, Command, Command,
                                       Command, Statement, DataRow, DataEnd]
     assert got[0].text == "copy t (a, b) from stdin;"
     assert [(r.text, r.line) for r in got[1:3]] == [("1\t\\N", 2), ("2\tx;y", 3)]
     assert got[3] == DataEnd("\\.", "<string>", 2, 4, True)
-    assert (got[4].name, got[4].args, got[4].line) == ("echo", ("done", "a b"), 5)
+    assert (got[4].name, got[4].args, got[4].line) == ("echo", ("done", "'it''s'", "a b"), 5)
     assert [c.name for c in got[5:7]] == ["if", "endif"]
     assert got[9].terminated is False and got[9].text == ""
 
@@ -178,6 +178,14 @@ def test_sjis_with_0x5c_trail_bytes():
     assert [s.text for s in got] == ["select E'ソ', '表' as \"列\\\";", "select 2;"]
     assert got[0].data == "select E'ソ', '表' as \"列\\\";".encode("cp932")
     assert (got[1].start, got[1].end) == (len(got[0].data) + 1, len(data))
+
+
+@pytest.mark.parametrize("switch", ["\\encoding SJIS", "SET client_encoding = 'SJIS';"])
+def test_text_follows_the_scripts_own_change_of_encoding(switch):
+    data = f"select 'a';\n{switch}\nselect E'ソ', 2;\nselect 3;\n".encode("cp932")
+    got = list(quillscan.statements(data))
+    assert [s.text for s in got][-2:] == ["select E'ソ', 2;", "select 3;"]
+    assert quillscan.split(data)[-2:] == ["select E'ソ', 2;", "select 3;"]
 
 
 def test_undecodable_bytes_are_surrogate_escapes_and_data_keeps_them():
