@@ -139,10 +139,7 @@ def _run(source: object, encoding: str, standard_strings: bool, variables: objec
 
 def _records(reader: Any, kinds: int) -> Iterator[Any]:
     try:
-        while True:
-            batch = reader.next_batch(kinds, _BATCH)
-            if not batch:
-                return
+        while (batch := reader.next_batch(kinds, _BATCH)) is not None:
             yield from batch
     finally:
         reader.close()  # an iterator dropped early closes its files at once

@@ -19,6 +19,9 @@ namespace quillscan_python {
 
 namespace {
 
+constexpr size_t batch_bytes = 1 << 20;    // text a batch holds before it is handed out
+constexpr size_t batch_items_seen = 4096;  // items read for one batch, kept or not
+
 // Owns a reader and the Python objects its inputs read from.
 class reader {
   public:
@@ -64,19 +67,22 @@ class reader {
         quill_script_add_input(live(), file.c_str(), {read_stream, close_stream, input});
     }
 
-    // Up to max_items records of the kinds whose bit is set in kinds (1 << kind), in order; an
-    // empty list when every input is read. An exception from a file object's read is raised
-    // here, after the items read before it.
-    py::list next_batch(unsigned kinds, size_t max_items) {
+    // The next records of the kinds whose bit is set in kinds (1 << kind), in order: a list of
+    // at most max_items, cut short after about a megabyte of text or a few thousand items of
+    // other kinds (so a caller can be interrupted), or None when every input is read. An
+    // exception from a file object's read is raised after the records read before it.
+    py::object next_batch(unsigned kinds, size_t max_items) {
         busy_guard guard(busy_, "the reader");
-        py::list batch;
         if (failure_) {
             finish();
             std::rethrow_exception(std::exchange(failure_, nullptr));
         }
-        if (!script_) return batch;
+        if (!script_) return py::none();
+        py::list batch;
+        size_t seen = 0;
+        size_t bytes = 0;
         script_item item;
-        while (batch.size() < max_items) {
+        while (batch.size() < max_items && bytes < batch_bytes && seen < batch_items_seen) {
             bool more;
             {
                 py::gil_scoped_release release;
@@ -89,13 +95,18 @@ class reader {
                 finish();
                 break;
             }
-            if ((kinds & (1U << item.kind)) != 0) batch.append(record(item));
+            ++seen;
+            if ((kinds & (1U << item.kind)) != 0) {
+                batch.append(record(item));
+                bytes += item.length;
+            }
         }
         if (failure_ && batch.empty()) {
             finish();
             std::rethrow_exception(std::exchange(failure_, nullptr));
         }
-        return batch;
+        if (batch.empty() && !script_) return py::none();
+        return std::move(batch);
     }
 
     // Ends the run early: inputs are closed, later batches are empty.

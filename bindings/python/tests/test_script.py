@@ -17,6 +17,7 @@ def test_corpus_counts_from_a_path(corpus_script):
     assert sum(holds_a_statement(s.text) for s in found) == expected
     assert {s.file for s in found} == {os.fsdecode(path)}
     assert [s.text for s in found] == quillscan.split(path.read_bytes())
+    quillscan.check(path)  # every corpus script ends outside every construct
 
 
 @pytest.fixture
