@@ -194,7 +194,7 @@ def chart(rows: list[Row], path: Path) -> None:
         path.write_text(_svg_chart(names, series))
         print(f"chart: {path}", file=sys.stderr)
         return
-    fig, ax = plt.subplots(figsize=(8, 0.55 * len(rows) * len(series) + 1.2))
+    fig, ax = plt.subplots(figsize=(7.5, 0.22 * len(rows) * len(series) + 1.2))
     height = 0.8 / len(series)
     for k, (label, values, colour) in enumerate(series):
         ys = [i + k * height for i in range(len(rows))]
@@ -205,10 +205,10 @@ def chart(rows: list[Row], path: Path) -> None:
     ax.set_yticks([i + height for i in range(len(rows))], names)
     ax.invert_yaxis()
     ax.set_xscale("log")
-    ax.set_xlim(0.1, max(r.library_mbps for r in rows) * 4)
+    ax.set_xlim(0.1, max(r.library_mbps for r in rows) * 40)
     ax.set_xlabel("MB/s (log scale), one process, same bytes")
     ax.set_title("Splitting SQL scripts in Python")
-    ax.legend(loc="lower right", fontsize=8)
+    ax.legend(loc="upper right", fontsize=8)
     fig.tight_layout()
     fig.savefig(path, dpi=110)
     print(f"chart: {path}", file=sys.stderr)

@@ -189,6 +189,13 @@ def test_text_follows_the_scripts_own_change_of_encoding(switch):
     assert quillscan.split(data)[-2:] == ["select E'ソ', 2;", "select 3;"]
 
 
+@pytest.mark.parametrize("sql_bodies, pieces", [(True, 1), (False, 3)])
+def test_sql_bodies_option_reaches_the_reader(sql_bodies, pieces):
+    script = "create function f() returns int language sql\nbegin atomic select 1; select 2; end;"
+    assert len(list(quillscan.statements(script, sql_bodies=sql_bodies))) == pieces
+    assert len(list(quillscan.items(script, sql_bodies=sql_bodies))) == pieces
+
+
 def test_undecodable_bytes_are_surrogate_escapes_and_data_keeps_them():
     (s,) = quillscan.statements(b"select '\xff\xfe';")
     assert s.data == b"select '\xff\xfe';"
