@@ -204,7 +204,7 @@ class Report:
         self.table(["input", "MB", "MB/s (wall)", "MB/s (CPU)", "CPU vs library",
                     "peak resident MiB"], rows)
         if alone:
-            self.add("", "The library alone: `quillscan_drive --stream` on the same file as a "
+            self.add("The library alone: `quillscan_drive --stream` on the same file as a "
                      "whole process (block reads, lines, the lexer with the script reader's "
                      "options), CPU time.", "")
 
