@@ -284,7 +284,8 @@ void reader::scan_once(input_frame &frame) {
             if (frame.conditions.active()) {
                 emit_statement(frame, ";");
             } else {
-                drop_inactive_text(frame, frame.conditions.innermost().mark);
+                // A branch not taken sends nothing: its text is taken out again.
+                restore(frame, frame.conditions.innermost().mark);
             }
             return;
         case OUTCOME_BACKSLASH:
@@ -297,10 +298,6 @@ void reader::scan_once(input_frame &frame) {
             line_done(frame, cont);
             return;
     }
-}
-
-void reader::drop_inactive_text(input_frame &frame, const buffer_mark &mark) {
-    restore(frame, mark);
 }
 
 // A line that holds only backslash commands adds nothing to the statement, not even the line
