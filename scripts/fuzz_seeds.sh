@@ -12,9 +12,11 @@ mkdir -p "$out/scan" "$out/engine"
 # The scan target's 3 settings bytes (encoding, flags, number of definitions), then its lines.
 # Settings: UTF-8 with standard strings; escape strings; SJIS (masked); three variables that
 # nest and recurse; GBK with callbacks and commands that eat their line; lines that may hold
-# line feeds, with commands that reset.
+# line feeds, with commands that reset; UTF-8, SJIS with a command in a value, and BIG5, each
+# reading commands with the command lexer.
 scan_settings=('\x01\x01\x00' '\x01\x00\x00' '\x0d\x01\x00'
-               '\x01\x03\x03a=1 :b\nb=(:c;\nc=:a)\n' '\x0f\x13\x00' '\x01\x29\x00')
+               '\x01\x03\x03a=1 :b\nb=(:c;\nc=:a)\n' '\x0f\x13\x00' '\x01\x29\x00'
+               '\x01\x81\x00' '\x0d\x83\x02c=\x5cecho :c `d`\nd=x y\n' '\x0e\x80\x00')
 # The engine target's 2 settings bytes (condition, stream settings) come from its index.
 engine_settings=('\x00' '\x2c' '\xf7' '\x45' '\x13' '\xa9')
 

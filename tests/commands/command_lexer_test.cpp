@@ -46,6 +46,10 @@ TEST(command_lexer, normal_mode) {
          R"(\echo a\b c)",
          {{"echo", {"a"}, backslash}, {"b", {"c"}, line_end}},
          ""},
+        {"an escaped semicolon after a command is the sql lexer's",
+         R"(\echo a \; b)",
+         {{"echo", {"a"}, backslash}},
+         "; b"},
         {"name ends at a backslash", R"(\x\\select 1)", {{"x", {}, double_slash}}, "select 1"},
         {"sql before and after", R"(select 1 \g \\ ;)", {{"g", {}, double_slash}}, "select 1  ;"},
         {"no arguments", R"(\q)", {{"q", {}, line_end}}, ""},
@@ -201,6 +205,20 @@ TEST(command_lexer, warnings) {
         EXPECT_EQ(got.commands[0].args, c.args);
         EXPECT_EQ(variables::warnings(), c.warnings);
     }
+}
+
+TEST(command_lexer, tells_a_quote_left_open) {
+    variable_lexer lx(sample_variables);
+    lx.setup(R"(\echo 'a' "b)");
+    ASSERT_EQ(lx.scan().outcome, OUTCOME_BACKSLASH);
+    take_text(quill_command_read_name(lx.ctx));
+    EXPECT_EQ(take_text(quill_command_read_arg(lx.ctx, ARG_NORMAL, false, nullptr)), "a");
+    EXPECT_FALSE(quill_command_quote_left_open(lx.ctx));
+    EXPECT_EQ(take_text(quill_command_read_arg(lx.ctx, ARG_NORMAL, false, nullptr)), "\"b");
+    EXPECT_TRUE(quill_command_quote_left_open(lx.ctx));
+    EXPECT_EQ(quill_command_read_arg(lx.ctx, ARG_NORMAL, false, nullptr).bytes, nullptr);
+    EXPECT_FALSE(quill_command_quote_left_open(lx.ctx));
+    lx.finish();
 }
 
 // The caller's run_backquoted stands in for the backquoted text, or keeps it (NULL).
