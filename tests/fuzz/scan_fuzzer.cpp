@@ -270,7 +270,8 @@ void read_command(session &s, std::string_view line, KXExpBuffer query, std::siz
         };
         command_text name = quill_command_read_name(ctx);
         FUZZ_CHECK(name.bytes != nullptr && name.bytes[name.length] == '\0', "a name is returned");
-        for (std::size_t i = 0; i < name.length; ++i)
+        // In an unsafe encoding a trail byte of the name's characters may have any value.
+        for (std::size_t i = 0; i < name.length && ctx->encoding_is_safe; ++i)
             FUZZ_CHECK(name.bytes[i] != ' ' && name.bytes[i] != '\t' && name.bytes[i] != '\\',
                        "a name holds no blank or backslash");
         std::free(name.bytes);
