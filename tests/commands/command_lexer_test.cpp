@@ -294,6 +294,7 @@ TEST(command_lexer, unsafe_encodings) {
     const std::string wave = "\x81\x60";   // SJIS wave dash, trail byte '`'
     const std::string upper = "\x82\x41";  // SJIS, trail byte 'A'
     const std::string gong = "\xa5\x5c";   // BIG5, trail byte '\'
+    const std::string one = "\xa4\x60";    // BIG5, trail byte '`'
     struct encoded_case {
         line_case c;
         int encoding;
@@ -342,6 +343,9 @@ TEST(command_lexer, unsafe_encodings) {
         {{"big5 whole line", "\\! echo " + gong + " ", {{"!", {"echo " + gong}, line_end}}, ""},
          CW_ENC_BIG5,
          ARG_WHOLE_LINE},
+        {{"big5 backquote trail", "\\echo " + one + "x`", {{"echo", {one + "x`"}, line_end}}, ""},
+         CW_ENC_BIG5,
+         ARG_NORMAL},
     };
     for (const encoded_case &e : cases) expect_line(e.c, e.mode, false, e.encoding);
 }
