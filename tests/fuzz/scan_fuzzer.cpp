@@ -247,14 +247,23 @@ void parse(const std::uint8_t *data, std::size_t size, session &s) {
 void check_argument_bytes(const session &s, std::string_view line, std::string_view arg,
                           command_arg_mode mode) {
     if (s.flags & with_callbacks || line.find('\'') != std::string_view::npos) return;
+    bool in_line[256] = {};
+    for (const char byte : line) in_line[static_cast<unsigned char>(byte)] = true;
     for (const char byte : arg) {
-        const bool lowered =
-            mode == ARG_IDENTIFIER && byte >= 'a' && byte <= 'z' &&
-            line.find(static_cast<char>(byte - 'a' + 'A')) != std::string_view::npos;
-        FUZZ_CHECK(line.find(byte) != std::string_view::npos || lowered ||
+        const bool lowered = mode == ARG_IDENTIFIER && byte >= 'a' && byte <= 'z' &&
+                             in_line[static_cast<unsigned char>(byte - 'a' + 'A')];
+        FUZZ_CHECK(in_line[static_cast<unsigned char>(byte)] || lowered ||
                        std::string_view("TRUEFALS").find(byte) != std::string_view::npos,
                    "argument byte " + printable(std::string(1, byte)) + " is no input byte");
     }
+}
+
+// The rest of the line without the blanks at both ends.
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 // Reads the command after a backslash outcome, each argument in a mode picked from the line,
@@ -290,9 +299,8 @@ void read_command(session &s, std::string_view line, KXExpBuffer query, std::siz
             FUZZ_CHECK(arg.bytes[arg.length] == '\0', "an argument is NUL-terminated");
             const std::string_view text(arg.bytes, arg.length);
             if (mode == ARG_WHOLE_LINE && from_line && !(s.flags & with_callbacks))
-                FUZZ_CHECK(line.substr(static_cast<std::size_t>(offset)).find(text) !=
-                               std::string_view::npos,
-                           "a whole-line argument is the line's own bytes");
+                FUZZ_CHECK(text == trimmed(line.substr(static_cast<std::size_t>(offset))),
+                           "a whole-line argument is the rest of the line, trimmed");
             check_argument_bytes(s, line, text, mode);
             std::free(arg.bytes);
             if (pick(k) % 11 == 0) {
