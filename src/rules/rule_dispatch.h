@@ -12,6 +12,7 @@
 #include "comment_actions.h"
 #include "dollar_identifier_actions.h"
 #include "engine_fatal.h"
+#include "function_body_actions.h"
 #include "literal_actions.h"
 #include "number_actions.h"
 #include "operator_actions.h"
@@ -22,10 +23,12 @@ namespace quillscan::rules {
 
 inline constexpr int action_count = 103;  // rules 1..88, 89, 90, the end-of-input actions 91..102
 
-// The rules whose action is echo and nothing else, read from the rule lists.
+// The rules whose action is echo and nothing else, read from the rule lists; and the word,
+// whose action is echo wherever no function body is watched (note [body words]).
 inline constexpr std::array<bool, action_count> echo_only = [] {
     std::array<bool, action_count> table{};
-#define QS_RULE(number, conditions, pattern, act) table[number] = std::string_view(#act) == "echo";
+#define QS_RULE(number, conditions, pattern, act) \
+    table[number] = std::string_view(#act) == "echo" || std::string_view(#act) == "word";
 #include "all_rules.def"
 #undef QS_RULE
     return table;
@@ -70,6 +73,10 @@ inline constexpr std::array<bool, action_count> on_bounds = [] {
     auto *ctx = static_cast<quill_scan_context *>(engine->extra);
     const int length = static_cast<int>(to - from);
     if (echo_only[action] || (action == separation_rule && separation_is_kept(ctx, run, from))) {
+        // A word of a watched statement goes to its action (note [body words]). Nothing is
+        // called here, which would cost the loop registers on every token.
+        if (action == word_rule && ctx->body_watch != watching_nothing) [[unlikely]]
+            return nullptr;
         append(ctx, run, from, length);
         return to;
     }
