@@ -63,7 +63,7 @@ class reader {
     // for objects with read alone.
     void add_stream(const std::string &file, py::object read_into) {
         busy_guard guard(busy_, "the reader");
-        auto *input = new stream_input{this, std::move(read_into)};
+        auto *input = new stream_input{this, std::move(read_into), py::object()};
         quill_script_add_input(live(), file.c_str(), {read_stream, close_stream, input});
     }
 
@@ -119,32 +119,43 @@ class reader {
     struct stream_input {
         reader *owner;         // where a failure is kept
         py::object read_into;  // released with the GIL held, in close_stream
+        py::object scratch;    // a bytearray the file object reads into
     };
 
+    // The file object reads into a bytearray of our own, copied into the reader's buffer after:
+    // a view of the reader's memory handed to Python code could outlive the call (a view made
+    // from it survives even its release), and a write through it would land in the reader's
+    // buffer, or in freed memory.
     static ptrdiff_t read_stream(void *handle, char *buffer, size_t capacity) {
         auto *input = static_cast<stream_input *>(handle);
         py::gil_scoped_acquire gil;
         if (input->owner->failure_) return 0;
         try {
-            py::object view = py::reinterpret_steal<py::object>(
-                PyMemoryView_FromMemory(buffer, static_cast<Py_ssize_t>(capacity), PyBUF_WRITE));
-            if (!view) throw py::error_already_set();
-            py::object got;
-            try {
-                got = input->read_into(view);
-            } catch (...) {
-                view.attr("release")();
-                throw;
+            const auto wanted = static_cast<Py_ssize_t>(capacity);
+            if (!input->scratch || PyByteArray_GET_SIZE(input->scratch.ptr()) < wanted) {
+                input->scratch = py::reinterpret_steal<py::object>(
+                    PyByteArray_FromStringAndSize(nullptr, wanted));
+                if (!input->scratch) throw py::error_already_set();
             }
-            view.attr("release")();  // the buffer is the reader's: no Python code keeps it
-            if (got.is_none())
-                throw py::value_error(
-                    "the file object has no data ready (non-blocking?): "
-                    "give a blocking binary file");
-            const auto count = got.cast<Py_ssize_t>();
-            if (count < 0 || static_cast<size_t>(count) > capacity)
+            Py_ssize_t count;
+            {
+                py::object view = py::memoryview(
+                    input->scratch)[py::slice(0, static_cast<py::ssize_t>(wanted), 1)];
+                py::object got = input->read_into(view);
+                if (got.is_none())
+                    throw py::value_error(
+                        "the file object has no data ready (non-blocking?): "
+                        "give a blocking binary file");
+                count = got.cast<Py_ssize_t>();
+            }
+            if (count < 0 || count > wanted || count > PyByteArray_GET_SIZE(input->scratch.ptr()))
                 throw py::value_error("readinto returned " + std::to_string(count) +
                                       " for a buffer of " + std::to_string(capacity) + " bytes");
+            std::memcpy(buffer, PyByteArray_AS_STRING(input->scratch.ptr()),
+                        static_cast<size_t>(count));
+            // Still referred to from Python (a view kept): a fresh one next time, so that a
+            // later write through that view changes nothing we read.
+            if (Py_REFCNT(input->scratch.ptr()) > 1) input->scratch = py::object();
             return static_cast<ptrdiff_t>(count);
         } catch (...) {
             input->owner->failure_ = std::current_exception();

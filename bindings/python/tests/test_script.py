@@ -164,6 +164,24 @@ def test_file_object_failure_propagates_after_earlier_statements():
         next(got)
 
 
+def test_file_object_that_keeps_the_buffer_cannot_reach_the_reader():
+    class Keeper(io.RawIOBase):
+        """Reads 5 bytes a call, keeps a view of each buffer and writes through them later."""
+
+        def __init__(self):
+            self.kept = []
+            self.data = io.BytesIO(b"select 1;\nselect 22;\n")
+
+        def readinto(self, buffer):
+            n = self.data.readinto(buffer[:5])
+            for old in self.kept:
+                old[:1] = b"#"
+            self.kept.append(memoryview(buffer))  # an export that outlives the call
+            return n
+
+    assert [s.text for s in quillscan.statements(Keeper())] == ["select 1;", "select 22;"]
+
+
 def test_file_object_name_is_the_file(tmp_path):
     path = tmp_path / "named.sql"
     path.write_bytes(b"select 1;")
