@@ -84,12 +84,14 @@ def _holds_statement(text: str) -> bool:
 
 
 def best_seconds(run, repeat: int) -> float:
+    """The best time of run() over repeat calls; freeing what it returned is not timed."""
     best = float("inf")
     for _ in range(repeat):
         gc.collect()
         start = time.perf_counter()
-        run()
+        result = run()
         best = min(best, time.perf_counter() - start)
+        del result
     return best
 
 

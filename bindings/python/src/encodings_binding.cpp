@@ -1,4 +1,5 @@
 // Client encoding names and numbers, and the decoding of statement bytes into str.
+#include <cstring>
 #include <string>
 
 #include "kxsupport/kxsupport.h"
@@ -39,8 +40,11 @@ void check_encoding(int encoding) {
 }
 
 py::str decode_text(std::string_view text, const char *codec) {
-    PyObject *decoded = PyUnicode_Decode(text.data(), static_cast<Py_ssize_t>(text.size()), codec,
-                                         "surrogateescape");
+    const auto size = static_cast<Py_ssize_t>(text.size());
+    // UTF-8 is nearly every script: straight to its decoder, without the codec lookup by name.
+    PyObject *decoded = std::strcmp(codec, "utf-8") == 0
+                            ? PyUnicode_DecodeUTF8(text.data(), size, "surrogateescape")
+                            : PyUnicode_Decode(text.data(), size, codec, "surrogateescape");
     if (decoded == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::str>(decoded);
 }

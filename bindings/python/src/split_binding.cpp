@@ -118,13 +118,21 @@ void decode_into(const batch &from, const codec_table &codecs, py::list &stateme
             py::make_tuple(decode_text(d.message, codecs[d.encoding]), d.severity, d.line));
 }
 
+// A batch with room for what it will hold, so filling it copies each text once.
+batch empty_batch() {
+    batch fresh;
+    fresh.text.reserve(batch_bytes + batch_bytes / 4);
+    fresh.statements.reserve(4096);
+    return fresh;
+}
+
 void run_worker(quill_script *reader, batch_queue &queue) {
     std::exception_ptr failure;
     try {
-        batch next;
+        batch next = empty_batch();
         script_item item;
         while (quill_script_next(reader, &item)) {
-            if (take(next, reader, item) && !queue.push(std::exchange(next, batch()))) break;
+            if (take(next, reader, item) && !queue.push(std::exchange(next, empty_batch()))) break;
         }
         if (!next.statements.empty() || !next.diagnostics.empty()) queue.push(std::move(next));
     } catch (...) {
