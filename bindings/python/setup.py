@@ -123,4 +123,9 @@ class pybind11_include:
 
 module.include_dirs.append(pybind11_include())
 
-setup(ext_modules=[module], cmdclass={"build_ext": build_quillscan_ext})
+setup(
+    packages=["quillscan"],
+    package_data={"quillscan": ["py.typed", "*.pyi"]},
+    ext_modules=[module],
+    cmdclass={"build_ext": build_quillscan_ext},
+)
