@@ -104,11 +104,16 @@ class build_quillscan_ext(build_ext):
 module = Extension(
     "quillscan._quillscan",
     sources=sorted(str(p.relative_to(HERE)) for p in (HERE / "src").glob("*.cpp")),
-    depends=sorted(str(p.relative_to(HERE)) for p in (HERE / "src").glob("*.h")),
+    depends=sorted(str(p.relative_to(HERE)) for p in (HERE / "src").glob("*.h"))
+    + ["src/module.map"],
     language="c++",
     extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-O2", "-g0", "-pthread"],
     # The library's symbols stay inside the extension: only the module's entry is exported.
-    extra_link_args=["-Wl,--exclude-libs,ALL", "-pthread"],
+    extra_link_args=[
+        "-Wl,--exclude-libs,ALL",
+        f"-Wl,--version-script={HERE / 'src' / 'module.map'}",
+        "-pthread",
+    ],
 )
 
 
