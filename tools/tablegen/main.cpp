@@ -1,5 +1,6 @@
-// quillscan_tablegen --header PATH --source PATH: builds the engine's tables from the library's
-// rule lists and writes them as a header and a source file, or writes nothing and says why.
+// quillscan_tablegen --header PATH --source PATH [--stop-sets PATH]: builds the engine's tables
+// from the library's rule lists and writes them as a header and a source file, and the fast
+// path's stop sets derived from them, or writes nothing and says why.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "rule_definition.h"
+#include "stop_sets.h"
 #include "tablegen.h"
 
 namespace {
@@ -28,23 +30,29 @@ void write_file(const std::string &path, const std::string &text) {
 int main(int argc, char **argv) {
     std::string header_path;
     std::string source_path;
+    std::string stop_sets_path;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option = argv[i];
         if (option == "--header") {
             header_path = argv[i + 1];
         } else if (option == "--source") {
             source_path = argv[i + 1];
+        } else if (option == "--stop-sets") {
+            stop_sets_path = argv[i + 1];
         } else {
             fail("unknown option " + std::string(option));
         }
     }
     if (argc % 2 == 0 || header_path.empty() || source_path.empty())
-        fail("usage: quillscan_tablegen --header PATH --source PATH");
+        fail("usage: quillscan_tablegen --header PATH --source PATH [--stop-sets PATH]");
 
     using namespace quillscan::tablegen;
     const table_build build = build_rule_tables(project_rules(), project_subpatterns());
     if (!build.tables) fail(build.error);
+    const auto stops = derive_stop_sets(*build.tables, project_copy_kind);
+    if (!stops) fail(stops.error);
     write_file(header_path, emit_tables_header(*build.tables));
     write_file(source_path, emit_tables_source(*build.tables));
+    if (!stop_sets_path.empty()) write_file(stop_sets_path, emit_stop_sets_source(*stops));
     return EXIT_SUCCESS;
 }
