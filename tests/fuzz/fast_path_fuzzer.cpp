@@ -32,6 +32,8 @@ enum flag : unsigned {
     command_resets = 1u << 2,      // after a backslash the query buffer and lexical state go
     quoting_unanswered = 1u << 3,  // the lookup answers nothing for :'name' and :"name"
     take_statements = 1u << 4,     // the query buffer is emptied after every semicolon
+    sql_bodies = 1u << 5,          // QUILL_SCAN_SQL_BODIES
+    keep_line_comments = 1u << 6,  // QUILL_SCAN_KEEP_LINE_COMMENTS
 };
 
 constexpr int unknown_encoding = 1000;
@@ -92,7 +94,8 @@ std::string state_of(const quill_scan_context *ctx) {
     return "condition " + std::to_string(ctx->saved_condition) + " parens " +
            std::to_string(ctx->paren_level) + " comments " + std::to_string(ctx->comment_level) +
            " tag " + (ctx->dollar_tag != nullptr ? printable(ctx->dollar_tag) : "-") +
-           " in quote " + std::to_string(quill_scan_in_quote(ctx));
+           " in quote " + std::to_string(quill_scan_in_quote(ctx)) + " body " +
+           std::to_string(ctx->body_level) + "/" + std::to_string(ctx->body_watch);
 }
 
 // The whole session through the scan interface, as a terminal drives it.
@@ -107,6 +110,10 @@ std::string scan_session(session &s, bool fast) {
     quill_scan_context *ctx = quill_scan_create(&callbacks);
     quillscan::engine::use_fast_path(ctx->engine, fast);
     quill_scan_set_passthrough(ctx, &s);
+    unsigned options = 0;
+    if (s.flags & sql_bodies) options |= QUILL_SCAN_SQL_BODIES;
+    if (s.flags & keep_line_comments) options |= QUILL_SCAN_KEEP_LINE_COMMENTS;
+    quill_scan_set_options(ctx, options);
     ctx->saved_condition = s.condition;
     if (s.condition == 7) ctx->dollar_tag = copy_of("$q$");
     KXExpBuffer query = createKXExpBuffer();
@@ -120,7 +127,8 @@ std::string scan_session(session &s, bool fast) {
             const scan_outcome outcome = quill_scan(ctx, query, &cont);
             s.log += "outcome " + std::to_string(outcome) + " " + std::to_string(cont) + " \"" +
                      printable(std::string_view(query->data, query->len), 4096) + "\" " +
-                     state_of(ctx) + "\n";
+                     state_of(ctx) + " start " + std::to_string(quill_scan_last_start_offset(ctx)) +
+                     "\n";
             if (outcome == OUTCOME_SEMICOLON) {
                 if (s.flags & take_statements) resetKXExpBuffer(query);
                 continue;

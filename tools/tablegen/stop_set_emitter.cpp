@@ -91,7 +91,8 @@ std::string emit_stop_sets_source(const stop_sets &sets) {
         const bool exact = nibble_tables(scan, low, high);
         out << "    // " << condition_names[condition] << "\n    {\n"
             << "    " << mode_name(set.mode) << ", " << (set.needs_text ? "true" : "false") << ", "
-            << (set.stop[0] ? "true" : "false") << ", " << few_count << ", ";
+            << (set.needs_unwatched ? "true" : "false") << ", " << (set.stop[0] ? "true" : "false")
+            << ", " << few_count << ", ";
         write_list(out, few_count > 0 ? few : std::vector<int>{}, few_bytes);
         out << ",\n    " << (exact ? "true" : "false") << ", ";
         write_list(out, low, 16);

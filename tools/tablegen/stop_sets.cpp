@@ -71,16 +71,33 @@ std::vector<int> path_of(const std::vector<token_node> &nodes, int index) {
 
 // The kind of a token ending in state whose first byte is of class first: the worst over the
 // class's bytes, as the tables cannot tell them apart.
-copy_kind kind_at(const rule_tables &tables, copy_kind_of kind, const byte_set &first, int state) {
+// What the runs of a condition need at run time to be copied.
+struct copy_needs {
+    bool text = false;       // the query buffer holds text
+    bool unwatched = false;  // no statement is watched
+};
+
+// Whether a token ending in state whose first byte is of class first copies, and what it needs
+// for that: the worst over the class's bytes, as the tables cannot tell them apart.
+bool copies_at(const rule_tables &tables, copy_kind_of kind, const byte_set &first, int state,
+               copy_needs &needs) {
     const int rule = tables.accept[static_cast<std::size_t>(state)];
-    copy_kind worst = copy_kind::copies;
     for (int byte = 0; byte < byte_values; ++byte) {
         if (!first[static_cast<std::size_t>(byte)]) continue;
-        const copy_kind k = kind(rule, static_cast<unsigned char>(byte));
-        if (k == copy_kind::other) return k;
-        if (k == copy_kind::copies_after_text) worst = k;
+        switch (kind(rule, static_cast<unsigned char>(byte))) {
+            case copy_kind::other:
+                return false;
+            case copy_kind::copies_after_text:
+                needs.text = true;
+                break;
+            case copy_kind::copies_unwatched:
+                needs.unwatched = true;
+                break;
+            case copy_kind::copies:
+                break;
+        }
     }
-    return worst;
+    return true;
 }
 
 // Grows the stop set until every token over the other classes copies. A token that does not
@@ -88,19 +105,18 @@ copy_kind kind_at(const rule_tables &tables, copy_kind_of kind, const byte_set &
 // byte (b' is broken at the quote, not at the letter, which words need), or else at its first.
 void settle_stops(const rule_tables &tables, copy_kind_of kind,
                   const std::vector<byte_set> &members, int condition,
-                  std::vector<bool> &stop_class, bool &needs_text) {
+                  std::vector<bool> &stop_class, copy_needs &needs) {
     const std::size_t columns = static_cast<std::size_t>(tables.columns());
     for (;;) {
         std::vector<bool> copied(columns, false);
         for (std::size_t c = 1; c < columns; ++c) copied[c] = !stop_class[c];
         const std::vector<token_node> nodes = explore(tables, condition, copied, copied);
-        needs_text = false;
+        needs = {};
         int wanting = -1;
         for (std::size_t i = 0; i < nodes.size() && wanting < 0; ++i) {
-            const copy_kind k = kind_at(
-                tables, kind, members[static_cast<std::size_t>(nodes[i].first)], nodes[i].state);
-            if (k == copy_kind::other) wanting = static_cast<int>(i);
-            if (k == copy_kind::copies_after_text) needs_text = true;
+            if (!copies_at(tables, kind, members[static_cast<std::size_t>(nodes[i].first)],
+                           nodes[i].state, needs))
+                wanting = static_cast<int>(i);
         }
         if (wanting < 0) return;
         const std::vector<int> path = path_of(nodes, wanting);
@@ -202,7 +218,10 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
             out.stop.set();
             continue;
         }
-        settle_stops(tables, kind, members, condition, stop_class, out.needs_text);
+        copy_needs needs;
+        settle_stops(tables, kind, members, condition, stop_class, needs);
+        out.needs_text = needs.text;
+        out.needs_unwatched = needs.unwatched;
         if (close_runs(tables, condition, members, stop_class)) {
             out.stop = bytes_of(stop_class, members);
             out.mode = copy_mode::up_to_stop;

@@ -18,6 +18,7 @@ enum class copy_kind : std::uint8_t {
     other,              // anything but plain copying: the fast path must stop before it
     copies,             // appends the token's bytes, perhaps in parts, and changes nothing else
     copies_after_text,  // as copies once the query buffer holds text; dropped before that
+    copies_unwatched,   // as copies while no statement is watched for a function body
 };
 
 // The kind of the rule numbered rule for a token that begins with first_byte.
@@ -42,10 +43,11 @@ enum class copy_mode : std::uint8_t {
 };
 
 struct condition_stops {
-    byte_set stop;      // bytes that end a copied run; NUL stands for its data class
-    byte_set boundary;  // up_to_boundary: the bytes a run may be cut after
-    copy_mode mode;     // note [copied runs]
-    bool needs_text;    // a copied token is kept only once the query buffer holds text
+    byte_set stop;         // bytes that end a copied run; NUL stands for its data class
+    byte_set boundary;     // up_to_boundary: the bytes a run may be cut after
+    copy_mode mode;        // note [copied runs]
+    bool needs_text;       // a copied token is kept only once the query buffer holds text
+    bool needs_unwatched;  // a copied token copies only while no statement is watched
 };
 
 using stop_sets = std::array<condition_stops, condition_count>;

@@ -18,6 +18,7 @@ inline constexpr int few_bytes = 4;
 struct stop_set {
     copy_mode mode;                // how a run ends
     bool needs_text;               // copy only once the query buffer holds text
+    bool needs_unwatched;          // copy only while no statement is watched for a body
     bool nul_stops;                // a NUL inside the data ends a run too
     std::uint8_t few_count;        // 1..few_bytes: the scan set is few[]; 0: it is larger
     std::uint8_t few[few_bytes];   // the scan set's bytes, NUL first
