@@ -193,7 +193,7 @@ warning_thunk(const char *format, ...) noexcept {
 }
 
 // One constant record for every Scanner; the passthrough pointer tells them apart.
-inline constexpr quill_scan_callbacks scanner_callbacks = {lookup_thunk, warning_thunk};
+inline constexpr quill_scan_callbacks scanner_callbacks = {lookup_thunk, warning_thunk, nullptr};
 
 // True when text holds more than blanks, block comments and a semicolon. Line comments never
 // reach the query and leading blanks are dropped, so only block comments (which nest) and

@@ -1,15 +1,17 @@
 /* Compiles every public header as C11 under -pedantic and runs one line through the lexer, so a
  * C caller's view of the interface is checked, not only its spelling. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "kxsupport/kxsupport.h"
 #include "quillscan/quillscan.h"
+#include "quillscan/quillscan_command.h"
 #include "quillscan/quillscan_engine.h"
 #include "quillscan/quillscan_shared.h"
 
 int main(void) {
-    const quill_scan_callbacks callbacks = {NULL, NULL};
+    const quill_scan_callbacks callbacks = {NULL, NULL, NULL};
     quill_scan_context *ctx = quill_scan_create(&callbacks);
     KXExpBuffer query = createKXExpBuffer();
     const char line[] = "select 1; select 2";
@@ -33,6 +35,33 @@ int main(void) {
     quill_scan_set_options(ctx, QUILL_SCAN_SQL_BODIES | QUILL_SCAN_KEEP_LINE_COMMENTS);
     if (quill_scan_get_options(ctx) != 3u) ++failures;
     quill_scan_finish(ctx);
+
+    /* A command and the SQL after it. */
+    {
+        const char command_line[] = "\\echo 'a b' \\\\ select 3;";
+        command_text name;
+        command_text arg;
+        command_arg_quoting quoting = ARG_UNQUOTED;
+        resetKXExpBuffer(query);
+        quill_scan_setup(ctx, command_line, (int)strlen(command_line), cw_encoding_id("UTF8"),
+                         true);
+        if (quill_scan(ctx, query, &cont) != OUTCOME_BACKSLASH) ++failures;
+        name = quill_command_read_name(ctx);
+        arg = quill_command_read_arg(ctx, ARG_NORMAL, false, &quoting);
+        if (strcmp(name.bytes, "echo") != 0 || arg.bytes == NULL || strcmp(arg.bytes, "a b") != 0 ||
+            quoting != ARG_SINGLE_QUOTED) {
+            fprintf(stderr, "command: got \"%s\" \"%s\"\n", name.bytes,
+                    arg.bytes != NULL ? arg.bytes : "(none)");
+            ++failures;
+        }
+        free(name.bytes);
+        free(arg.bytes);
+        if (quill_command_end(ctx) != COMMAND_END_DOUBLE_SLASH) ++failures;
+        if (quill_scan(ctx, query, &cont) != OUTCOME_SEMICOLON ||
+            strcmp(query->data, "select 3;") != 0 || quill_scan_line_offset(ctx) != 24)
+            ++failures;
+        quill_scan_finish(ctx);
+    }
     quill_scan_destroy(ctx);
     destroyKXExpBuffer(query);
     return failures == 0 ? 0 : 1;

@@ -102,7 +102,7 @@ std::string state_of(const quill_scan_context *ctx) {
 std::string scan_session(session &s, bool fast) {
     s.log.clear();
     s.value_bytes = 0;
-    quill_scan_callbacks callbacks{nullptr, nullptr};
+    quill_scan_callbacks callbacks{nullptr, nullptr, nullptr};
     if (s.flags & with_callbacks) {
         callbacks.lookup_variable = lookup;
         callbacks.report_error = report;
@@ -169,7 +169,7 @@ ssize_t read_piece(void *cookie, char *into, std::size_t size) {
 
 std::string engine_pass(std::string_view data, int condition, int capacity, bool stream,
                         bool fast) {
-    static constexpr quill_scan_callbacks no_callbacks = {nullptr, nullptr};
+    static constexpr quill_scan_callbacks no_callbacks = {nullptr, nullptr, nullptr};
     quill_scan_context *ctx = quill_scan_create(&no_callbacks);
     quillscan::engine::use_fast_path(ctx->engine, fast);
     KXExpBuffer query = createKXExpBuffer();

@@ -1,34 +1,33 @@
-// Our command reader: the name and arguments of a backslash command, read from the same scan
-// context once the lexer has stopped at the backslash. It is not part of the lexer; it uses
-// only the library's public and shared interfaces.
+// Our command reader: the name and arguments of a backslash command, read with the library's
+// command lexer from the same scan context once the SQL lexer has stopped at the backslash.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "quillscan/quillscan_command.h"
 #include "quillscan/quillscan_shared.h"
 
 namespace quillsplit {
 
 struct backslash_command {
-    std::string name;               // the bytes after the backslash, up to the first blank
-    std::vector<std::string> args;  // the arguments, quotes resolved
-    std::string text;               // as typed: the backslash and the rest of the line
-    bool open_quote = false;        // a quoted argument was not closed by the end of the line
+    std::string name;               // the bytes after the backslash, up to a blank or backslash
+    std::vector<std::string> args;  // after substitution and quote processing
+    std::string text;               // as typed, backslash included (see read_backslash_command)
+    int start = 0;                  // offset in the line of the backslash
+    int end = 0;                    // offset in the line one past the command's last byte
+    bool open_quote = false;        // an argument was left inside an open quote (warned)
 };
 
-// Reads the command after the backslash at which the last quill_scan stopped. A command runs
-// to the end of the line: through the rest of any variable value being expanded (a value may
-// hold a backslash command) and the rest of the line below it. On return the line is finished
-// and the SQL lexer reselected, so the caller sets up the next line.
+// Reads the command after the backslash at which the last quill_scan stopped, and ends it: the
+// SQL lexer is reselected and scans on where the command ended, on the same line (after "\\",
+// at the next command's backslash, or at the line's end). line is the line set up.
 //
-// Arguments are separated by blanks. In single quotes a blank is kept, '' is a quote, and \n
-// \t \b \r \f, \ and one to three octal digits, \x and one or two hex digits stand for that
-// byte; a backslash before any other character keeps that character. Text in double quotes is
-// kept with its quotes (an identifier). Adjacent pieces make one argument: a'b c'd is "ab cd".
-// The structure is read from the lexer's scan text, where the trail bytes of multibyte
-// characters are masked, so a trail byte that looks like a quote or backslash stays a byte of
-// its character.
-backslash_command read_backslash_command(quill_scan_context *ctx);
+// \copy and \! (and \h, \sf, \sv, \ef, \ev) take the rest of the line as one argument, as
+// typed; every other command's arguments are read in normal mode. A command that comes from a
+// variable's value has no bytes of its own in the line: its start is just past the reference
+// and its text is the backslash, the name and the arguments as read.
+backslash_command read_backslash_command(quill_scan_context *ctx, std::string_view line);
 
 }  // namespace quillsplit

@@ -5,6 +5,8 @@
 #include "copy_data.h"
 
 #include <cctype>
+#include <string_view>
+#include <vector>
 
 namespace quillsplit {
 
@@ -124,10 +126,19 @@ bool copies_from_stdin(std::string_view statement) {
 }
 
 bool copies_from_stdin(const backslash_command &command) {
-    if (!same_word(command.name, "copy")) return false;
-    for (size_t k = 0; k + 1 < command.args.size(); ++k) {
-        if (same_word(command.args[k], "from") && same_word(command.args[k + 1], "stdin"))
-            return true;
+    if (!same_word(command.name, "copy") || command.args.empty()) return false;
+    // \copy takes its line whole: its words are what blanks separate there.
+    std::vector<std::string_view> words;
+    const std::string_view line = command.args[0];
+    for (size_t at = 0; at < line.size();) {
+        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+        size_t end = at;
+        while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+        if (end > at) words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    for (size_t k = 0; k + 1 < words.size(); ++k) {
+        if (same_word(words[k], "from") && same_word(words[k + 1], "stdin")) return true;
     }
     return false;
 }

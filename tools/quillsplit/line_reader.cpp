@@ -30,6 +30,8 @@ line_reader::status line_reader::next(std::string_view &line) {
             begin_ += length + 1;
             searched_ = 0;
             ++line_number_;
+            line_offset_ = next_offset_;
+            next_offset_ += static_cast<long long>(length) + 1;
             return status::line;
         }
         searched_ = unread;
@@ -41,6 +43,8 @@ line_reader::status line_reader::next(std::string_view &line) {
             begin_ = end_;
             searched_ = 0;
             ++line_number_;
+            line_offset_ = next_offset_;
+            next_offset_ += static_cast<long long>(line.size());
             return status::line;
         }
     }

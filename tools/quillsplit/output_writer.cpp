@@ -105,6 +105,8 @@ class json_writer final : public output_writer {
         line_ += R"({"type":"command",)";
         line_ += file_field_;
         append_number(",\"line\":", item.line);
+        append_number(",\"start\":", item.start);
+        append_number(",\"end\":", item.end);
         line_ += ',';
         append_text_field(line_, "name", item.name);
         bool all_utf8 = true;
@@ -149,7 +151,7 @@ class json_writer final : public output_writer {
         }
     }
 
-    void append_number(std::string_view key, long value) {
+    void append_number(std::string_view key, long long value) {
         line_ += key;
         line_ += std::to_string(value);
     }

@@ -25,6 +25,8 @@ struct command_item {
     std::string_view name;                 // after the backslash
     const std::vector<std::string> *args;  // the arguments, quotes resolved
     long line;                             // where the backslash was read
+    long long start;                       // offset in the file of the backslash
+    long long end;                         // offset in the file one past the command's last byte
     bool data_follows;                     // \copy ... from stdin: its data block comes next
 };
 

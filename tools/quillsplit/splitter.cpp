@@ -1,7 +1,8 @@
 // Driving the lexer over one input. Per line: append a line feed to the query buffer when it
 // holds text, set the line up, scan until the line is used up, finish it. A semicolon outcome
-// hands over a statement; a backslash outcome hands the rest of the line to our command reader;
-// a COPY ... FROM STDIN statement is followed by its rows, read here as plain lines.
+// hands over a statement; a backslash outcome has the library's command lexer read the command,
+// after which the SQL lexer scans on in the same line; a COPY ... FROM STDIN statement is
+// followed by its rows, read here as plain lines.
 #include "splitter.h"
 
 #include <cerrno>
@@ -75,7 +76,10 @@ class input_run {
         writer_.begin_input(where_.file);
         std::string_view line;
         while (!failed_ && next_line(line, prompt_for(continues_))) {
-            if (query_->len != 0) appendKXExpBufferChar(query_, '\n');
+            joined_line_feed_ = query_->len != 0;
+            if (joined_line_feed_) appendKXExpBufferChar(query_, '\n');
+            joined_at_ = query_->len;
+            line_ = line;
             quill_scan_setup(ctx_, line.data(), static_cast<int>(line.size()), settings_.encoding,
                              settings_.standard_strings);
             scan_line();
@@ -103,14 +107,26 @@ class input_run {
                 continue;
             }
             if (outcome == OUTCOME_BACKSLASH) {
+                // A line that holds only backslash commands adds nothing to the query: the
+                // line feed joined before it is taken back while nothing follows it.
+                if (joined_line_feed_ && query_->len == joined_at_) {
+                    query_->data[--query_->len] = '\0';
+                    if (query_->len == 0) first_line_ = last_line_ = 0;
+                }
+                joined_line_feed_ = false;
                 open_kind_ = CONT_NONE;  // a command begins only in plain SQL
-                backslash_command command = read_backslash_command(ctx_);
-                continues_ = ctx_->paren_level > 0 ? CONT_PARENTHESIS
-                             : query_->len != 0    ? CONT_STATEMENT
-                                                   : CONT_NONE;
-                note_line_end(continues_);
-                command_read(command);
-                return;
+                const backslash_command command = read_backslash_command(ctx_, line_);
+                if (!command_read(command)) {
+                    // Its data block was read: this line's bytes are gone, and the command took
+                    // the rest of the line.
+                    continues_ = ctx_->paren_level > 0 ? CONT_PARENTHESIS
+                                 : query_->len != 0    ? CONT_STATEMENT
+                                                       : CONT_NONE;
+                    note_line_end(continues_);
+                    quill_scan_finish(ctx_);
+                    return;
+                }
+                continue;
             }
             continues_ = cont;
             note_line_end(cont);
@@ -154,21 +170,25 @@ class input_run {
         return true;
     }
 
-    void command_read(const backslash_command &command) {
-        if (command.open_quote)
-            report_at(where_, "unterminated quoted string in \\" + command.name);
+    // Acts on a command or hands it to the writer. False when its data block was read, so that
+    // nothing of the line is left to scan.
+    bool command_read(const backslash_command &command) {
         if (command.name == "set") {
             set_variable(command);
-            return;
+            return true;
         }
         if (command.name == "unset") {
             unset_variable(command);
-            return;
+            return true;
         }
         const bool data_follows = copies_from_stdin(command);
-        writer_.command({command.text, command.name, &command.args, where_.line, data_follows});
+        const long long line_start = reader_.line_offset();
+        writer_.command({command.text, command.name, &command.args, where_.line,
+                         line_start + command.start, line_start + command.end, data_follows});
         item_written();
-        if (data_follows) read_data_block();
+        if (!data_follows) return true;
+        read_data_block();
+        return false;
     }
 
     // \set NAME [VALUE ...]: the values are joined without separators; no value sets empty.
@@ -289,18 +309,21 @@ class input_run {
         }
     }
 
-    const split_settings &settings_;           // encoding, standard strings, --check
-    variable_table &variables_;                // shared with the other inputs
-    output_writer &writer_;                    // where the items go
-    line_reader reader_;                       // the input's lines
-    const bool interactive_;                   // prompt and flush per item
-    input_position where_;                     // the line being scanned, for messages and items
-    quill_scan_context *ctx_;                  // owned
-    KXExpBuffer query_;                        // owned; the statement being collected
-    lookup_context lookup_;                    // the lookup callback's context; points at where_
-    suspended_line suspended_;                 // the rest of a line that held a COPY ... FROM STDIN
-    long first_line_ = 0;                      // of the statement being collected; 0 while empty
-    long last_line_ = 0;                       // last line that added to it
+    const split_settings &settings_;  // encoding, standard strings, --check
+    variable_table &variables_;       // shared with the other inputs
+    output_writer &writer_;           // where the items go
+    line_reader reader_;              // the input's lines
+    const bool interactive_;          // prompt and flush per item
+    input_position where_;            // the line being scanned, for messages and items
+    quill_scan_context *ctx_;         // owned
+    KXExpBuffer query_;               // owned; the statement being collected
+    lookup_context lookup_;           // the lookup callback's context; points at where_
+    suspended_line suspended_;        // the rest of a line that held a COPY ... FROM STDIN
+    std::string_view line_;           // the line set up, for the commands' text
+    bool joined_line_feed_ = false;   // a line feed joined this line to the query, nothing since
+    size_t joined_at_ = 0;            // the query's length just after that line feed
+    long first_line_ = 0;             // of the statement being collected; 0 while empty
+    long last_line_ = 0;              // last line that added to it
     continuation_kind continues_ = CONT_NONE;  // what the next line continues
     continuation_kind open_kind_ = CONT_NONE;  // quoted construct open at the last line end
     long open_since_ = 0;                      // first line of the run that ended inside open_kind_

@@ -91,7 +91,7 @@ void report_lexer_warning(const char *format, ...) {
     }
 }
 
-constexpr quill_scan_callbacks callbacks = {lookup_variable, report_lexer_warning};
+constexpr quill_scan_callbacks callbacks = {lookup_variable, report_lexer_warning, nullptr};
 
 }  // namespace
 
