@@ -171,7 +171,8 @@ after_end_of_buffer at_end_of_buffer(engine_state *engine, int state_before_nul)
 // extend, and out of runs whose echoes the tests want one by one.
 struct copy_ahead {
     bool on;                        // the engine's setting, for this buffer
-    char *end;                      // the end of the current buffer's data
+    const char *begin;              // the start of the current buffer's data
+    char *end;                      // its end
     fast_path::stop_memory memory;  // the last stop found
     fast_path::scanner scanning;    // the engine's scanner
 
@@ -179,6 +180,7 @@ struct copy_ahead {
         const fast_path::settings &fast = storage_of(engine)->fast;
         on = QUILLSCAN_FAST_PATH && fast.on && buffer != nullptr && !buffer->refill &&
              quillscan::rules::coalesce_echoes;
+        begin = buffer != nullptr ? buffer->bytes : nullptr;
         end = buffer != nullptr ? buffer->bytes + engine->data_count : nullptr;
         memory = {};
         scanning = fast.scanning;
@@ -195,7 +197,7 @@ struct copy_ahead {
         if (set.needs_text && quillscan::rules::query_length(ctx, run) == 0) return start;
         // Words of a statement watched for a function body are looked at one by one.
         if (set.needs_unwatched && ctx->body_watch != 0) return start;
-        char *to = fast_path::copied_run_end(set, scanning, condition, start, end, memory);
+        char *to = fast_path::copied_run_end(set, scanning, condition, start, begin, end, memory);
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
         return to;
 #else

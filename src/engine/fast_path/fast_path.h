@@ -24,19 +24,20 @@ struct stop_memory {
     const char *cut = nullptr;   // where the run before it was cut
 };
 
-// Where the table engine must take over from a token that starts at from in condition, end
-// being the end of the data; from itself when nothing can be copied ahead.
+// Where the table engine must take over from a token that starts at from in condition, floor
+// and end being the start and the end of the data; from itself when nothing can be copied
+// ahead.
 inline char *copied_run_end(const stop_set &set, scanner scanning, int condition, char *from,
-                            char *end, stop_memory &memory) {
+                            const char *floor, char *end, stop_memory &memory) {
     if (memory.condition == condition && memory.stop >= from)
         return const_cast<char *>(memory.cut > from ? memory.cut : from);
     const char *stop = from;
     // A token that starts at a stop byte, the common case between short tokens, costs no scan.
     if (!set.scan[static_cast<unsigned char>(*from)] || (*from == '\0' && from < end)) {
-        stop = find_stop(set, from, end, scanning);
+        stop = find_stop(set, from, end, floor, scanning);
         // A NUL inside the data is a byte of its class; only the end marker always ends a run.
         while (stop < end && *stop == '\0' && !set.nul_stops)
-            stop = find_stop(set, stop + 1, end, scanning);
+            stop = find_stop(set, stop + 1, end, floor, scanning);
     }
     const char *cut = stop;
     if (set.mode == copy_mode::up_to_boundary && cut < end) {

@@ -34,39 +34,53 @@ inline int first_bit(unsigned mask) {
     return __builtin_ctz(mask);
 }
 
+// note [short tails]: the last bytes before end, fewer than 16, are tested with the 16 bytes
+// that end at end when they all lie in the text (from floor on), dropping the bits of the bytes
+// before from; a shorter text goes byte by byte.
+inline const char *after_tail(const char *from, const char *end, unsigned block_mask) {
+    const unsigned mask = block_mask >> (16 - (end - from));
+    return mask != 0 ? from + first_bit(mask) : end;
+}
+
 // Compare and or: few_count is 1 to 4, and the unused bytes repeat NUL, which is always listed.
-const char *find_sse2_few(const stop_set &set, const char *from, const char *end) {
+const char *find_sse2_few(const stop_set &set, const char *from, const char *end,
+                          const char *floor) {
     const __m128i b0 = _mm_set1_epi8(static_cast<char>(set.few[0]));
     const __m128i b1 = _mm_set1_epi8(static_cast<char>(set.few[set.few_count > 1 ? 1 : 0]));
     const __m128i b2 = _mm_set1_epi8(static_cast<char>(set.few[set.few_count > 2 ? 2 : 0]));
     const __m128i b3 = _mm_set1_epi8(static_cast<char>(set.few[set.few_count > 3 ? 3 : 0]));
-    while (end - from >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    for (;; from += 16) {
+        const bool whole = end - from >= 16;
+        if (!whole && (from == end || end - floor < 16)) return find_portable(set, from, end);
+        const char *at = whole ? from : end - 16;  // note [short tails]
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
         const __m128i hit =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
                          _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3)));
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (!whole) return after_tail(from, end, mask);
         if (mask != 0) return from + first_bit(mask);
-        from += 16;
     }
-    return find_portable(set, from, end);
 }
 
 [[gnu::target("ssse3")]] const char *find_ssse3(const stop_set &set, const char *from,
-                                                const char *end) {
+                                                const char *end, const char *floor) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(set.nibble_low));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(set.nibble_high));
     const __m128i nibble = _mm_set1_epi8(0x0f);
-    while (end - from >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    for (;; from += 16) {
+        const bool whole = end - from >= 16;
+        if (!whole && (from == end || end - floor < 16)) return find_portable(set, from, end);
+        // A short tail is tested with the 16 bytes that end at end (note [short tails]).
+        const char *at = whole ? from : end - 16;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
         const __m128i lo = _mm_shuffle_epi8(low, _mm_and_si128(v, nibble));
         const __m128i hi = _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
         const __m128i miss = _mm_cmpeq_epi8(_mm_and_si128(lo, hi), _mm_setzero_si128());
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(miss)) ^ 0xffffu;
+        if (!whole) return after_tail(from, end, mask);
         if (mask != 0) return from + first_bit(mask);
-        from += 16;
     }
-    return find_portable(set, from, end);
 }
 
 #endif
@@ -81,7 +95,7 @@ inline int first_hit(uint8x16_t hits) {
     return bits == 0 ? -1 : __builtin_ctzll(bits) >> 2;
 }
 
-const char *find_neon(const stop_set &set, const char *from, const char *end) {
+const char *find_neon(const stop_set &set, const char *from, const char *end, const char *) {
     const uint8x16_t low = vld1q_u8(set.nibble_low);
     const uint8x16_t high = vld1q_u8(set.nibble_high);
     const uint8x16_t nibble = vdupq_n_u8(0x0f);
@@ -111,20 +125,21 @@ scanner best_scanner() {
 #endif
 }
 
-const char *find_stop(const stop_set &set, const char *from, const char *end, scanner kind) {
+const char *find_stop(const stop_set &set, const char *from, const char *end, const char *floor,
+                      scanner kind) {
     switch (kind) {
 #if QUILLSCAN_X86
         case scanner::ssse3:
-            if (set.nibbles_exact) return find_ssse3(set, from, end);
-            if (set.few_count > 0) return find_sse2_few(set, from, end);
+            if (set.nibbles_exact) return find_ssse3(set, from, end, floor);
+            if (set.few_count > 0) return find_sse2_few(set, from, end, floor);
             break;
         case scanner::sse2:
-            if (set.few_count > 0) return find_sse2_few(set, from, end);
+            if (set.few_count > 0) return find_sse2_few(set, from, end, floor);
             break;
 #endif
 #if QUILLSCAN_NEON
         case scanner::neon:
-            if (set.nibbles_exact) return find_neon(set, from, end);
+            if (set.nibbles_exact) return find_neon(set, from, end, floor);
             break;
 #endif
         default:

@@ -20,7 +20,9 @@ enum class scanner : std::uint8_t {
 // The best scanner this processor runs.
 scanner best_scanner();
 
-// The first byte in [from, end) of set's scan set, or end. Reads no byte at or after end.
-const char *find_stop(const stop_set &set, const char *from, const char *end, scanner kind);
+// The first byte in [from, end) of set's scan set, or end. Reads no byte at or after end, nor
+// before floor, the start of the text (a vector scanner tests a short tail with bytes before it).
+const char *find_stop(const stop_set &set, const char *from, const char *end, const char *floor,
+                      scanner kind);
 
 }  // namespace quillscan::fast_path
