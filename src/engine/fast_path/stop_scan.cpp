@@ -63,24 +63,35 @@ const char *find_sse2_few(const stop_set &set, const char *from, const char *end
     }
 }
 
+// The 16 bytes at at, one bit each: set for a byte of the scan set.
+[[gnu::target("ssse3"), gnu::always_inline]] inline unsigned nibble_hits(const char *at,
+                                                                         __m128i low,
+                                                                         __m128i high) {
+    const __m128i nibble = _mm_set1_epi8(0x0f);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i lo = _mm_shuffle_epi8(low, _mm_and_si128(v, nibble));
+    const __m128i hi = _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+    const __m128i miss = _mm_cmpeq_epi8(_mm_and_si128(lo, hi), _mm_setzero_si128());
+    return static_cast<unsigned>(_mm_movemask_epi8(miss)) ^ 0xffffu;
+}
+
 [[gnu::target("ssse3")]] const char *find_ssse3(const stop_set &set, const char *from,
                                                 const char *end, const char *floor) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(set.nibble_low));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(set.nibble_high));
-    const __m128i nibble = _mm_set1_epi8(0x0f);
-    for (;; from += 16) {
-        const bool whole = end - from >= 16;
-        if (!whole && (from == end || end - floor < 16)) return find_portable(set, from, end);
-        // A short tail is tested with the 16 bytes that end at end (note [short tails]).
-        const char *at = whole ? from : end - 16;
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const __m128i lo = _mm_shuffle_epi8(low, _mm_and_si128(v, nibble));
-        const __m128i hi = _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
-        const __m128i miss = _mm_cmpeq_epi8(_mm_and_si128(lo, hi), _mm_setzero_si128());
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(miss)) ^ 0xffffu;
-        if (!whole) return after_tail(from, end, mask);
+    // Two blocks a step: bodies between stops run to tens of bytes.
+    for (; end - from >= 32; from += 32) {
+        const unsigned mask = nibble_hits(from, low, high) | nibble_hits(from + 16, low, high)
+                                                                 << 16;
         if (mask != 0) return from + first_bit(mask);
     }
+    if (end - from >= 16) {
+        if (const unsigned mask = nibble_hits(from, low, high)) return from + first_bit(mask);
+        from += 16;
+    }
+    if (from == end) return end;
+    if (end - floor < 16) return find_portable(set, from, end);
+    return after_tail(from, end, nibble_hits(end - 16, low, high));  // note [short tails]
 }
 
 #endif
