@@ -14,11 +14,14 @@ mkdir -p "$out/scan" "$out/engine" "$out/fast_path"
 # Settings: UTF-8 with standard strings; escape strings; SJIS (masked); three variables that
 # nest and recurse; GBK with callbacks and commands that eat their line; lines that may hold
 # line feeds, with commands that reset; both lexer options; function bodies in SJIS; kept line
-# comments with commands that turn them off and on; both options with a body from variables.
+# comments with commands that turn them off and on; both options with a body from variables;
+# UTF-8, SJIS with a command in a value, and BIG5 (the last with an option that commands turn
+# off and on), each reading commands with the command lexer.
 scan_settings=('\x01\x01\x00' '\x01\x00\x00' '\x0d\x01\x00'
                '\x01\x03\x03a=1 :b\nb=(:c;\nc=:a)\n' '\x0f\x13\x00' '\x01\x29\x00'
                '\x01\x01\x1b' '\x0d\x01\x09' '\x01\x81\x12'
-               '\x01\x03\x1ea=create function f() begin atomic\nb=end\nc=:a; :b\n')
+               '\x01\x03\x1ea=create function f() begin atomic\nb=end\nc=:a; :b\n'
+               '\x01\x01\x24' '\x0d\x03\x26c=\x5cecho :c `d`\nd=x y\n' '\x0e\x80\x2d')
 # The engine target's 2 settings bytes (condition, stream settings) come from its index.
 engine_settings=('\x00' '\x2c' '\xf7' '\x45' '\x13' '\xa9')
 # The fast path target's 4 settings bytes (encoding, flags, condition and definitions, stream
