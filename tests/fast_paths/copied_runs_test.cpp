@@ -16,6 +16,8 @@
 namespace quillscan {
 namespace {
 
+using namespace std::string_literals;
+
 using fast_path::scanner;
 
 std::vector<scanner> scanners_here() {
@@ -33,7 +35,7 @@ std::vector<scanner> scanners_here() {
 // short tail can meet, in every condition's set: the first stop as the byte map finds it.
 TEST(StopScan, EveryScannerFindsWhatTheByteMapFinds) {
     std::mt19937 random(15);
-    const std::string pieces = std::string("'\"$*/\\;:( )-aZ9_\n\xff\x80", 21) + '\0';
+    const std::string pieces = "'\"$*/\\;:( )-aZ9_\n\xff\x80\0"s;
     for (int round = 0; round < 300; ++round) {
         std::string text(static_cast<std::size_t>(random() % 80), 'x');
         for (char &c : text) c = pieces[random() % pieces.size()];
@@ -104,7 +106,7 @@ const run_case run_cases[] = {
     // A number before an exponent letter gives the letter back; a word may hold dollars.
     {"NumbersAndWords", {"select 1e, 1ex, 1e5, a$b, $1, 1..2 from t;"}, CW_ENC_UTF8, true},
     // A NUL inside the data is a byte of the run in a literal and a token of its own outside.
-    {"NulInsideTheData", {std::string("select a\0b, '\0', /* \0 */ 1;", 29)}, CW_ENC_UTF8, true},
+    {"NulInsideTheData", {"select a\0b, '\0', /* \0 */ 1;"s}, CW_ENC_UTF8, true},
     // Masked trail bytes (0x5c, a backslash, in SJIS) are copied ahead and restored.
     {"MaskedTrailBytes", {"select '\x95\x5c', \x95\x5c, E'\x95\x5c' \\; x;"}, CW_ENC_SJIS, true},
 };

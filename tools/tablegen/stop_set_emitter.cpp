@@ -79,20 +79,22 @@ std::string emit_stop_sets_source(const stop_sets &sets) {
            "const stop_set stop_sets[] = {\n";
     for (int condition = 0; condition < condition_count; ++condition) {
         const condition_stops &set = sets[static_cast<std::size_t>(condition)];
-        byte_set scan = set.stop;
-        scan.set(0);  // every NUL: the end marker, or a NUL inside the data to look at
+        // The scanners never read the end marker, so a NUL is scanned for only where a NUL
+        // inside the data stops a run too.
+        const byte_set &scan = set.stop;
         std::vector<int> few;
         for (int byte = 0; byte < byte_values; ++byte)
             if (scan[static_cast<std::size_t>(byte)]) few.push_back(byte);
         const int few_count =
             static_cast<int>(few.size()) <= few_bytes ? static_cast<int>(few.size()) : 0;
+        // Unused places repeat the first byte, so that compare-and-or needs no count.
+        if (few_count > 0) few.resize(few_bytes, few.front());
         std::vector<int> low;
         std::vector<int> high;
         const bool exact = nibble_tables(scan, low, high);
         out << "    // " << condition_names[condition] << "\n    {\n"
             << "    " << mode_name(set.mode) << ", " << (set.needs_text ? "true" : "false") << ", "
-            << (set.needs_unwatched ? "true" : "false") << ", " << (set.stop[0] ? "true" : "false")
-            << ", " << few_count << ", ";
+            << (set.needs_unwatched ? "true" : "false") << ", " << few_count << ", ";
         write_list(out, few_count > 0 ? few : std::vector<int>{}, few_bytes);
         out << ",\n    " << (exact ? "true" : "false") << ", ";
         write_list(out, low, 16);

@@ -42,13 +42,13 @@ inline const char *after_tail(const char *from, const char *end, unsigned block_
     return mask != 0 ? from + first_bit(mask) : end;
 }
 
-// Compare and or: few_count is 1 to 4, and the unused bytes repeat NUL, which is always listed.
+// Compare and or: few_count is 1 to 4, and the unused places repeat the first byte.
 const char *find_sse2_few(const stop_set &set, const char *from, const char *end,
                           const char *floor) {
     const __m128i b0 = _mm_set1_epi8(static_cast<char>(set.few[0]));
-    const __m128i b1 = _mm_set1_epi8(static_cast<char>(set.few[set.few_count > 1 ? 1 : 0]));
-    const __m128i b2 = _mm_set1_epi8(static_cast<char>(set.few[set.few_count > 2 ? 2 : 0]));
-    const __m128i b3 = _mm_set1_epi8(static_cast<char>(set.few[set.few_count > 3 ? 3 : 0]));
+    const __m128i b1 = _mm_set1_epi8(static_cast<char>(set.few[1]));
+    const __m128i b2 = _mm_set1_epi8(static_cast<char>(set.few[2]));
+    const __m128i b3 = _mm_set1_epi8(static_cast<char>(set.few[3]));
     for (;; from += 16) {
         const bool whole = end - from >= 16;
         if (!whole && (from == end || end - floor < 16)) return find_portable(set, from, end);

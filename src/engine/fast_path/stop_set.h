@@ -19,13 +19,12 @@ struct stop_set {
     copy_mode mode;                // how a run ends
     bool needs_text;               // copy only once the query buffer holds text
     bool needs_unwatched;          // copy only while no statement is watched for a body
-    bool nul_stops;                // a NUL inside the data ends a run too
     std::uint8_t few_count;        // 1..few_bytes: the scan set is few[]; 0: it is larger
-    std::uint8_t few[few_bytes];   // the scan set's bytes, NUL first
+    std::uint8_t few[few_bytes];   // the scan set's bytes, the first repeated
     bool nibbles_exact;            // scan set membership is low[b & 15] & high[b >> 4]
     std::uint8_t nibble_low[16];   // bit i: the low nibble is in row i of the scan set
     std::uint8_t nibble_high[16];  // the row bit of each high nibble, 0 for none
-    std::uint8_t scan[256];        // 1: the scanner stops here (the stop set, and NUL)
+    std::uint8_t scan[256];        // 1: the scanner stops here: the stop set
     std::uint8_t boundary[256];    // up_to_boundary: 1 where a run may be cut after the byte
 };
 
