@@ -41,10 +41,7 @@ constexpr int max_definitions = 8;
 constexpr std::size_t value_budget = 1 << 18;
 constexpr int capacities[8] = {1, 2, 3, 5, 8, 64, 255, 4096};
 
-struct variable {
-    std::string name;
-    std::string value;
-};
+using quillscan::fuzz::variable;
 
 struct session {
     int encoding = 0;
@@ -217,26 +214,9 @@ void parse(const std::uint8_t *data, std::size_t size, session &s) {
     s.flags = data[1];
     s.condition = (data[2] & 0x0f) % 12;
     const int definitions = (data[2] >> 4) % (max_definitions + 1);
-    std::string_view rest(reinterpret_cast<const char *>(data) + 4, size - 4);
-    std::vector<std::string_view> pieces;
-    for (;;) {
-        std::size_t end = rest.find('\n');
-        pieces.push_back(rest.substr(0, end));
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-    }
-    std::size_t first_line = 0;
-    if (s.flags & with_callbacks) {
-        for (; first_line < pieces.size() && static_cast<int>(first_line) < definitions;
-             ++first_line) {
-            std::string_view d = pieces[first_line];
-            std::size_t eq = d.find('=');
-            variable v{std::string(d.substr(0, eq)),
-                       eq == std::string_view::npos ? "" : std::string(d.substr(eq + 1))};
-            if (v.name.find('\0') == std::string::npos) s.variables.push_back(std::move(v));
-        }
-    }
-    s.lines.assign(pieces.begin() + static_cast<std::ptrdiff_t>(first_line), pieces.end());
+    quillscan::fuzz::split_input(
+        std::string_view(reinterpret_cast<const char *>(data) + 4, size - 4), '\n',
+        (s.flags & with_callbacks) ? definitions : 0, s.variables, s.lines);
 }
 
 }  // namespace
