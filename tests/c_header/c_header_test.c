@@ -8,7 +8,52 @@
 #include "quillscan/quillscan.h"
 #include "quillscan/quillscan_command.h"
 #include "quillscan/quillscan_engine.h"
+#include "quillscan/quillscan_script.h"
 #include "quillscan/quillscan_shared.h"
+
+/* An in-memory script for the reader: the handle is the rest of the text. */
+static ptrdiff_t read_text(void *handle, char *buffer, size_t capacity) {
+    const char **rest = (const char **)handle;
+    size_t length = strlen(*rest);
+    if (length > capacity) length = capacity;
+    memcpy(buffer, *rest, length);
+    *rest += length;
+    return (ptrdiff_t)length;
+}
+
+/* The script reader: a statement sent by \g, a command, and the input's end. */
+static int read_a_script(void) {
+    const char *text = "select 1 \\g\n\\echo :v\n";
+    quill_script_options options;
+    quill_script *script;
+    quill_script_source source;
+    script_item item;
+    int failures = 0;
+    quill_script_options_init(&options);
+    script = quill_script_create(&options);
+    source.read = read_text;
+    source.close = NULL;
+    source.handle = (void *)&text;
+    if (!quill_script_set_variable(script, "v", "x")) ++failures;
+    quill_script_add_input(script, "c.sql", source);
+    if (!quill_script_next(script, &item) || item.kind != ITEM_STATEMENT ||
+        strcmp(item.text, "select 1 ") != 0 || item.sent_by == NULL ||
+        strcmp(item.sent_by, "g") != 0 || item.start != 0 || item.end != 9)
+        ++failures;
+    if (!quill_script_next(script, &item) || item.kind != ITEM_COMMAND ||
+        strcmp(item.name, "g") != 0)
+        ++failures;
+    if (!quill_script_next(script, &item) || item.kind != ITEM_COMMAND ||
+        strcmp(item.name, "echo") != 0 || item.arg_count != 1 || strcmp(item.args[0], "x") != 0 ||
+        item.first_line != 2)
+        ++failures;
+    if (!quill_script_next(script, &item) || item.kind != ITEM_INPUT_END || item.inside_if)
+        ++failures;
+    if (quill_script_next(script, &item)) ++failures;
+    quill_script_destroy(script);
+    if (failures != 0) fprintf(stderr, "script reader: %d failures\n", failures);
+    return failures;
+}
 
 int main(void) {
     const quill_scan_callbacks callbacks = {NULL, NULL, NULL};
@@ -64,5 +109,6 @@ int main(void) {
     }
     quill_scan_destroy(ctx);
     destroyKXExpBuffer(query);
+    failures += read_a_script();
     return failures == 0 ? 0 : 1;
 }

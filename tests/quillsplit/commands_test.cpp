@@ -21,7 +21,7 @@ TEST(Commands, ComeOutAsATerminalReadsThem) {
         {"double slash: the rest of the line is SQL",
          "\\echo a \\\\ select 1;\n",
          {R"({"type":"command","file":"<stdin>","line":1,"start":0,"end":10,"name":"echo","args":["a"]})",
-          R"({"type":"statement","file":"<stdin>","first_line":1,"last_line":1,"terminated":true,"text":"select 1;"})"}},
+          R"({"type":"statement","file":"<stdin>","first_line":1,"last_line":1,"start":11,"end":20,"terminated":true,"sent_by":";","text":"select 1;"})"}},
         {"an unquoted backslash starts the next command",
          "\\echo a \\echo b\n",
          {R"({"type":"command","file":"<stdin>","line":1,"start":0,"end":7,"name":"echo","args":["a"]})",
@@ -67,9 +67,10 @@ TEST(Commands, BackquotesAreNeverRunAndAreWarnedAbout) {
 }
 
 TEST(Commands, TextOutputPassesEachCommandAsTyped) {
+    // \g sends what came before it; the ; after "\\" is a statement of its own.
     const tool_result r = run_quillsplit({}, "select 1 \\g \\\\ ;\n\\echo a  \\echo 'b c'\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "\\g \\\\\n\nselect 1  ;\n\n\\echo a\n\n\\echo 'b c'\n\n");
+    EXPECT_EQ(r.out, "select 1 \n\n\\g \\\\\n\n;\n\n\\echo a\n\n\\echo 'b c'\n\n");
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ select 1 :c and line
         r.out,
         R"({"type":"command","file":"<stdin>","line":2,"start":38,"end":47,"name":"echo","args":["from","value","and","line"]})"
         "\n"
-        R"({"type":"statement","file":"<stdin>","first_line":2,"last_line":3,"terminated":true,"text":"select 1 \n;"})"
+        R"({"type":"statement","file":"<stdin>","first_line":2,"last_line":3,"start":27,"end":49,"terminated":true,"sent_by":";","text":"select 1 \n;"})"
         "\n");
 }
 

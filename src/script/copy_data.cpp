@@ -5,10 +5,10 @@
 #include "copy_data.h"
 
 #include <cctype>
-#include <string_view>
-#include <vector>
 
-namespace quillsplit {
+#include "statement_gaps.h"
+
+namespace quillscan::script {
 
 namespace {
 
@@ -20,26 +20,7 @@ class head_reader {
   public:
     explicit head_reader(std::string_view text) : text_(text) {}
 
-    // Skips blanks and (nested) block comments; line comments never reach the query buffer.
-    void skip_gaps() {
-        for (;;) {
-            while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])))
-                ++at_;
-            if (text_.substr(at_, 2) != "/*") return;
-            int depth = 0;
-            while (at_ < text_.size()) {
-                if (text_.substr(at_, 2) == "/*") {
-                    ++depth;
-                    at_ += 2;
-                } else if (text_.substr(at_, 2) == "*/") {
-                    at_ += 2;
-                    if (--depth == 0) break;
-                } else {
-                    ++at_;
-                }
-            }
-        }
-    }
+    void skip_gaps() { at_ = script::skip_gaps(text_, at_); }
 
     // The keyword, in any case, as a whole word.
     bool keyword(std::string_view word) {
@@ -125,20 +106,18 @@ bool copies_from_stdin(std::string_view statement) {
            head.keyword("from") && head.keyword("stdin");
 }
 
-bool copies_from_stdin(const backslash_command &command) {
-    if (!same_word(command.name, "copy") || command.args.empty()) return false;
-    // \copy takes its line whole: its words are what blanks separate there.
-    std::vector<std::string_view> words;
-    const std::string_view line = command.args[0];
-    for (size_t at = 0; at < line.size();) {
-        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
-        size_t end = at;
-        while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
-        if (end > at) words.push_back(line.substr(at, end - at));
-        at = end;
-    }
-    for (size_t k = 0; k + 1 < words.size(); ++k) {
-        if (same_word(words[k], "from") && same_word(words[k + 1], "stdin")) return true;
+bool copy_command_reads_stdin(std::string_view arguments) {
+    std::string_view previous;
+    size_t at = 0;
+    while (at < arguments.size()) {
+        while (at < arguments.size() && std::isspace(static_cast<unsigned char>(arguments[at])))
+            ++at;
+        const size_t start = at;
+        while (at < arguments.size() && !std::isspace(static_cast<unsigned char>(arguments[at])))
+            ++at;
+        const std::string_view word = arguments.substr(start, at - start);
+        if (same_word(previous, "from") && same_word(word, "stdin")) return true;
+        previous = word;
     }
     return false;
 }
@@ -147,4 +126,4 @@ bool ends_data(std::string_view line) {
     return line == "\\." || line == "\\.\r";
 }
 
-}  // namespace quillsplit
+}  // namespace quillscan::script
