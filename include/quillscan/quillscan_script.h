@@ -104,6 +104,8 @@ typedef struct script_item {
     int depth;      /* include depth of the input the item comes from (0: a given one) */
     long open_line; /* input end: where the construct or parenthesis named by open began (0
                      * when open is CONT_NONE or CONT_STATEMENT) */
+    int encoding;   /* the client encoding its text is in: the one its line was read in, which
+                     * \encoding and SET client_encoding change from the next line on */
 } script_item;
 
 /* A new reader with options copied (NULL: the defaults). */
@@ -138,10 +140,6 @@ bool quill_script_reading_data(const quill_script *script);
 
 /* True when \q, or an error under ON_ERROR_STOP, ended the run: later inputs are not read. */
 bool quill_script_stopped(const quill_script *script);
-
-/* The client encoding the next line is read in: the options' one until \encoding or
- * SET client_encoding changes it (a binding decodes the items that follow with it). */
-int quill_script_encoding(const quill_script *script);
 
 /* Whether length bytes at text are well formed in the encoding: whole characters with lead and
  * trail bytes in the encoding's ranges (what the reader checks before quoting a value; a tool

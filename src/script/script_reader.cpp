@@ -41,7 +41,8 @@ input_frame::input_frame(reader &owner_, std::string display_name, std::string i
       depth(depth_),
       lines(source, owner_.encoding() == CW_ENC_UTF8),
       ctx(quill_scan_create(&owner_.callbacks())),
-      query(createKXExpBuffer()) {
+      query(createKXExpBuffer()),
+      line_encoding(owner_.encoding()) {
     quill_scan_set_passthrough(ctx, this);
     quill_scan_set_options(ctx, owner_.scan_options());
 }
@@ -128,6 +129,7 @@ bool reader::next(script_item &item) {
     item.inside_if = current_.inside_if;
     item.depth = current_.depth;
     item.open_line = current_.open_line;
+    item.encoding = current_.encoding;
     return true;
 }
 
@@ -137,6 +139,9 @@ owned_item &reader::push_item(input_frame &frame, script_item_kind kind) {
     item.file = frame.file;
     item.depth = frame.depth;
     item.first_line = item.last_line = frame.line_number;
+    // A setting taken up on this line applies from the next one: items of this line keep
+    // the encoding the line was lexed in.
+    item.encoding = frame.line_encoding;
     return item;
 }
 
@@ -257,6 +262,7 @@ bool reader::set_up_next_line(input_frame &frame) {
     quill_scan_setup(frame.ctx, line.data(), static_cast<int>(line.size()), encoding_,
                      standard_strings_);
     frame.line_set = true;
+    frame.line_encoding = encoding_;
     return true;
 }
 
@@ -478,6 +484,7 @@ void reader::read_data_line(input_frame &frame) {
     frame.line_had_command = false;
     resume_line(frame.ctx, frame.suspended, encoding_, standard_strings_);
     frame.line_set = true;
+    frame.line_encoding = encoding_;
 }
 
 // ---- The end of an input -------------------------------------------------------------------

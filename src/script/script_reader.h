@@ -39,6 +39,7 @@ struct owned_item {
     bool inside_if = false;                       // input end: inside an \if
     int depth = 0;                                // include depth of its input
     long open_line = 0;                           // input end: where the open construct began
+    int encoding = CW_ENC_UTF8;                   // client encoding of its text (see script_item)
 };
 
 // Where the statement being collected lies in its file.
@@ -72,6 +73,7 @@ struct input_frame {
     bool has_previous = false;       // something was sent from this input
 
     bool line_set = false;             // a line is set up in ctx
+    int line_encoding;                 // the client encoding the last line was set up in
     std::string_view line;             // its bytes (in lines, or in resumed_line)
     long line_number = 0;              // its number, for items
     std::int64_t line_start = 0;       // its first byte's offset in the file
