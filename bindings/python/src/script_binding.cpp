@@ -88,7 +88,6 @@ class reader {
                 py::gil_scoped_release release;
                 more = quill_script_next(script_.get(), &item);
             }
-            encoding_ = quill_script_encoding(script_.get());
             // What the reader makes of a failed read is not the script's: the exception is.
             if (failure_) break;
             if (!more) {
@@ -198,6 +197,7 @@ class reader {
     }
 
     py::object record(const script_item &item) {
+        encoding_ = item.encoding;
         switch (item.kind) {
             case ITEM_STATEMENT:
                 return make(0, py::make_tuple(text(item.text, item.length),

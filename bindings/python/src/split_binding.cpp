@@ -95,14 +95,14 @@ class batch_queue {
 };
 
 // Copies what split needs of one item into the batch; true when it is full.
-bool take(batch &into, const quill_script *reader, const script_item &item) {
+bool take(batch &into, const script_item &item) {
     if (item.kind == ITEM_STATEMENT) {
-        into.statements.push_back({into.text.size(), item.length, quill_script_encoding(reader)});
+        into.statements.push_back({into.text.size(), item.length, item.encoding});
         into.text.append(item.text, item.length);
     } else if (item.kind == ITEM_DIAGNOSTIC) {
         into.diagnostics.push_back({std::string(item.text, item.length),
                                     static_cast<int>(item.severity), item.first_line,
-                                    quill_script_encoding(reader)});
+                                    item.encoding});
     }
     return into.text.size() >= batch_bytes;
 }
@@ -132,7 +132,7 @@ void run_worker(quill_script *reader, batch_queue &queue) {
         batch next = empty_batch();
         script_item item;
         while (quill_script_next(reader, &item)) {
-            if (take(next, reader, item) && !queue.push(std::exchange(next, empty_batch()))) break;
+            if (take(next, item) && !queue.push(std::exchange(next, empty_batch()))) break;
         }
         if (!next.statements.empty() || !next.diagnostics.empty()) queue.push(std::move(next));
     } catch (...) {
@@ -190,7 +190,7 @@ py::tuple split(const py::bytes &script, int encoding, bool standard_strings,
     {
         py::gil_scoped_release release;
         script_item item;
-        while (quill_script_next(reader.get(), &item)) take(all, reader.get(), item);
+        while (quill_script_next(reader.get(), &item)) take(all, item);
     }
     decode_into(all, codecs, statements, diagnostics);
     return py::make_tuple(statements, diagnostics);

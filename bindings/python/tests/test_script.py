@@ -207,6 +207,13 @@ def test_text_follows_the_scripts_own_change_of_encoding(switch):
     assert quillscan.split(data)[-2:] == ["select E'ソ', 2;", "select 3;"]
 
 
+def test_a_change_of_encoding_applies_from_the_next_line():
+    # The rest of the line that changes it is still read, and decoded, in the old encoding.
+    data = ("\\encoding SJIS\nRESET client_encoding; select E'ソ';\n".encode("cp932")
+            + "select 'é';\n".encode("utf-8"))
+    assert quillscan.split(data) == ["RESET client_encoding;", "select E'ソ';", "select 'é';"]
+
+
 @pytest.mark.parametrize("sql_bodies, pieces", [(True, 1), (False, 3)])
 def test_sql_bodies_option_reaches_the_reader(sql_bodies, pieces):
     script = "create function f() returns int language sql\nbegin atomic select 1; select 2; end;"
