@@ -1,5 +1,9 @@
 // Settings that change lexing, taken up from the next line on: \encoding, SET client_encoding,
 // SET NAMES, SET standard_conforming_strings and RESET; and the statement reader behind them.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "lexing_settings.h"
 #include "script_case.h"
 
@@ -100,6 +104,28 @@ TEST(Settings, StatementsAreReadWordByWord) {
         EXPECT_EQ(change.value, c.value) << c.statement;
         EXPECT_EQ(change.on, c.on) << c.statement;
     }
+}
+
+// Each item names the encoding its text is in: the one its line was read in, so the rest of
+// the line that changes the setting keeps the old one.
+TEST(SettingsEncodingOfItems, IsTheEncodingOfTheirLine) {
+    quill_script *script = quill_script_create(nullptr);
+    quill_script_add_input(script, "s.sql",
+                           memory_script("select 1;\n\\encoding SJIS\nRESET client_encoding; " +
+                                         sjis_line + "select 3;\n"));
+    std::vector<std::pair<std::string, int>> got;
+    script_item item;
+    while (quill_script_next(script, &item))
+        if (item.kind != ITEM_INPUT_END) got.emplace_back(item.text, item.encoding);
+    quill_script_destroy(script);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"select 1;", CW_ENC_UTF8},
+        {"\\encoding SJIS", CW_ENC_UTF8},
+        {"RESET client_encoding;", CW_ENC_SJIS},
+        {"select E'\x95\x5c';", CW_ENC_SJIS},
+        {"select 3;", CW_ENC_UTF8},
+    };
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace
