@@ -1,6 +1,5 @@
 // The matching loop: longest match over the generated full tables, tokens delimited in place,
 // no backing up, and the end-of-buffer handling that decides what a NUL byte means.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,11 +12,6 @@
 #include "rule_tables.h"
 #include "stream_input.h"
 #include "token_actions.h"
-
-namespace quillscan::fast_path {
-// With its bound, so that the hook's maps below are built at compile time.
-extern const stop_set stop_sets[condition_count];
-}  // namespace quillscan::fast_path
 
 namespace quillscan::engine {
 
@@ -172,35 +166,12 @@ after_end_of_buffer at_end_of_buffer(engine_state *engine, int state_before_nul)
     return {after_end_of_buffer::token_ends, token_start, end, state_before_nul};
 }
 
-// The hook's first test, indexed by the start state as the engine holds it (2 c + 1): the scan
-// map of its condition, or, for a buffer the fast path stays out of, a map that stops at every
-// byte, so that one lookup turns away a token that starts at a stop or in such a buffer.
-using scan_maps = std::array<const std::uint8_t *, 2 * condition_count>;
-
-constexpr std::array<std::uint8_t, 256> stops_everywhere = [] {
-    std::array<std::uint8_t, 256> map{};
-    map.fill(1);
-    return map;
-}();
-
-constexpr scan_maps maps_of(bool copying) {
-    scan_maps maps{};
-    for (int condition = 0; condition < condition_count; ++condition) {
-        maps[2 * condition] = maps[2 * condition + 1] =
-            copying ? fast_path::stop_sets[condition].scan : stops_everywhere.data();
-    }
-    return maps;
-}
-
-constexpr scan_maps copying_maps = maps_of(true);
-constexpr scan_maps no_copying_maps = maps_of(false);
-
 // note [fast path hook]: at every token start the fast path may copy ahead the bytes that only
 // the copying rules would take (note [copied runs] in the generator), into the waiting run, and
 // the walk starts after them. It stays out of stream buffers, whose data a refill may still
 // extend, and out of runs whose echoes the tests want one by one.
 struct copy_ahead {
-    const scan_maps *maps;          // copying_maps where the fast path runs, else no_copying_maps
+    bool on;                        // the engine's setting, for this buffer
     const char *begin;              // the start of the current buffer's data
     char *end;                      // its end
     fast_path::stop_memory memory;  // the last stop found
@@ -208,9 +179,8 @@ struct copy_ahead {
 
     void reset(engine_state *engine, const source_buffer *buffer) {
         const fast_path::settings &fast = storage_of(engine)->fast;
-        const bool on = QUILLSCAN_FAST_PATH && fast.on && buffer != nullptr && !buffer->refill &&
-                        quillscan::rules::coalesce_echoes;
-        maps = on ? &copying_maps : &no_copying_maps;
+        on = QUILLSCAN_FAST_PATH && fast.on && buffer != nullptr && !buffer->refill &&
+             quillscan::rules::coalesce_echoes;
         begin = buffer != nullptr ? buffer->bytes : nullptr;
         end = buffer != nullptr ? buffer->bytes + engine->data_count : nullptr;
         memory = {};
@@ -220,12 +190,13 @@ struct copy_ahead {
     // Where the walk of a token starting at from begins, after the bytes copied ahead.
     char *from(engine_state *engine, echo_run &run, char *start) {
 #if QUILLSCAN_FAST_PATH
-        // Where stops are dense, tokens change the condition every few bytes: a token that
-        // starts at a stop costs one lookup, with no condition remembered to test.
+        if (!on) return start;
+        // Where stops are dense, tokens change the condition every few bytes: its set is
+        // looked up at once, with no test, and a token that starts at a stop costs one test.
         const int32_t start_state = engine->start_state;
-        if ((*maps)[start_state][static_cast<unsigned char>(*start)]) return start;
         const fast_path::stop_set &set =
-            fast_path::stop_sets[static_cast<uint32_t>(start_state) / 2];
+            fast_path::stop_sets[static_cast<uint32_t>(start_state - 1) >> 1];
+        if (set.scan[static_cast<unsigned char>(*start)]) return start;
         if (set.mode == fast_path::copy_mode::none) return start;
         auto *ctx = static_cast<quill_scan_context *>(engine->extra);
         if (set.needs_text && quillscan::rules::query_length(ctx, run) == 0) return start;
