@@ -85,12 +85,32 @@ scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_buf, continua
 void quill_scan_finish(quill_scan_context *ctx);
 
 /* Clears the lexical state: condition, parenthesis and comment depths, dollar-quote tag
- * (released). The line and any expansions stay. */
+ * (released), function-body levels. The line, any expansions and the options stay. */
 void quill_scan_reset(quill_scan_context *ctx);
 
 /* Returns to plain SQL after another lexer (a terminal's command lexer) used the context;
- * the parenthesis and comment depths and the dollar-quote tag stay. */
+ * the parenthesis and comment depths, the dollar-quote tag and the function-body levels stay. */
 void quill_scan_reselect_sql_lexer(quill_scan_context *ctx);
+
+/* Options of the SQL lexer, a bit set; all are off in a new context, so a caller that sets
+ * none scans as before. */
+enum {
+    QUILL_SCAN_SQL_BODIES = 1,        /* CREATE [OR REPLACE] FUNCTION|PROCEDURE ... BEGIN [ATOMIC]
+                                       * ... END: semicolons inside the body end nothing */
+    QUILL_SCAN_KEEP_LINE_COMMENTS = 2 /* a -- comment inside a statement is copied (one before the
+                                       * statement's first byte is still left out) */
+};
+
+/* Sets the options (bits other than the ones above are ignored) from the next scan on; the
+ * lexical state stays, except that turning QUILL_SCAN_SQL_BODIES off closes an open body. */
+void quill_scan_set_options(quill_scan_context *ctx, unsigned options);
+unsigned quill_scan_get_options(const quill_scan_context *ctx);
+
+/* Offset in the caller's line of the first byte that the last quill_scan call appended to a
+ * query buffer that was empty before it (so a script reader can report where a statement
+ * starts in its file); -1 when that call found the buffer holding text or appended nothing.
+ * When that byte came from a variable's value, the offset of the reference in the line. */
+int quill_scan_last_start_offset(const quill_scan_context *ctx);
 
 /* True when the last scan stopped inside a literal, identifier, comment or after U&'...'
  * (where a UESCAPE clause may follow); parentheses do not count. */

@@ -51,6 +51,13 @@ struct quill_scan_context {
     char *dollar_tag;                      /* owned; delimiter of the open dollar quote, or NULL */
     const quill_scan_callbacks *callbacks; /* the caller's; must outlive the context */
     void *callback_context;                /* the caller's; last argument of lookup_variable */
+    unsigned options;                      /* QUILL_SCAN_* bits; see quill_scan_set_options */
+    int body_watch;                        /* function-head word awaited; 0: words not watched */
+    int body_level;                        /* open levels of a function body, never below 0 */
+    size_t statement_start;                /* query length where the statement began */
+    bool start_pending;                    /* scan found the query empty; nothing appended yet */
+    int last_start_offset;                 /* what quill_scan_last_start_offset answers */
+    int reference_offset;                  /* line offset of the reference being expanded */
 };
 
 /* Builds the scan text of a source (length bytes, two NULs, continuation bytes masked as 0xFF

@@ -12,6 +12,7 @@
 #include "comment_actions.h"
 #include "dollar_identifier_actions.h"
 #include "engine_fatal.h"
+#include "function_body_actions.h"
 #include "literal_actions.h"
 #include "number_actions.h"
 #include "operator_actions.h"
@@ -62,14 +63,21 @@ inline constexpr std::array<bool, action_count> on_bounds = [] {
     }(ctx, engine, from, length)
 
 // Runs the token [from, to) where it lies when its rule only echoes it, is separation that is
-// kept, or acts on the token's bounds: its kept bytes join the waiting run. Returns where the
-// next match begins, or nullptr when the loop must delimit the token and dispatch its action.
+// kept, is a word (note [body words]), or acts on the token's bounds: its kept bytes join the
+// waiting run. Returns where the next match begins, or nullptr when the loop must delimit the
+// token and dispatch its action.
 [[gnu::always_inline]] inline char *run_in_place(engine_state *engine, int action,
                                                  engine::echo_run &run, char *from, char *to) {
     if (!coalesce_echoes) return nullptr;
     auto *ctx = static_cast<quill_scan_context *>(engine->extra);
     const int length = static_cast<int>(to - from);
     if (echo_only[action] || (action == separation_rule && separation_is_kept(ctx, run, from))) {
+        append(ctx, run, from, length);
+        return to;
+    }
+    if (action == word_rule) {
+        if (ctx->body_watch != watching_nothing) [[unlikely]]
+            watch_word(ctx, run, from, length);
         append(ctx, run, from, length);
         return to;
     }

@@ -2,16 +2,19 @@
 #pragma once
 
 #include "action_support.h"
+#include "function_body_actions.h"
 
 namespace quillscan::rules {
 
 inline constexpr int separation_rule = 1;
 
-// Blanks before the first kept byte of a statement, and every line comment, are dropped; a
-// line comment never takes its line break, which comes as a token of its own.
+// Blanks before the first kept byte of a statement are dropped, and so is every line comment
+// unless QUILL_SCAN_KEEP_LINE_COMMENTS keeps the ones after it; a line comment never takes its
+// line break, which comes as a token of its own.
 inline bool separation_is_kept(const quill_scan_context *ctx, const engine::echo_run &run,
                                const char *token) {
-    return query_length(ctx, run) != 0 && token[0] != '-';
+    return query_length(ctx, run) != 0 &&
+           (token[0] != '-' || (ctx->options & QUILL_SCAN_KEEP_LINE_COMMENTS) != 0);
 }
 
 inline int separation(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
@@ -32,10 +35,12 @@ inline int close_parenthesis(quill_scan_context *ctx, engine_state *, const char
     return length;
 }
 
-// Inside parentheses a semicolon is text (CREATE RULE ... DO (a; b)).
+// Inside parentheses a semicolon is text (CREATE RULE ... DO (a; b)), and so it is inside a
+// function body (note [body words]). The next statement begins right after one that ends.
 inline int semicolon(quill_scan_context *ctx, engine_state *engine, engine::echo_run &run) {
     echo(ctx, engine, run);
-    if (ctx->paren_level != 0) return engine::action_continues;
+    if (ctx->paren_level != 0 || ctx->body_level != 0) return engine::action_continues;
+    begin_statement(ctx, query_length(ctx, run));
     return save_and_return(ctx, engine, LEX_SEMICOLON);
 }
 

@@ -1,9 +1,10 @@
 // The life of a scan context: creation, per-line set-up and finish, resetting the lexical state,
-// and destruction.
+// the lexer's options and what the last scan noted, and destruction.
 #include <cstdlib>
 
 #include "conditions.h"
 #include "context_storage.h"
+#include "function_body_actions.h"
 #include "kxsupport/kxsupport.h"
 #include "quillscan/quillscan_shared.h"
 #include "scan_fatal.h"
@@ -18,6 +19,7 @@ extern "C" quill_scan_context *quill_scan_create(const quill_scan_callbacks *cal
         quillscan::scan::scan_fatal("quillscan: out of memory for the matching engine\n");
     quill_yyset_extra(ctx, ctx->engine);
     quill_scan_reset(ctx);
+    ctx->last_start_offset = -1;
     return ctx;
 }
 
@@ -49,6 +51,28 @@ extern "C" void quill_scan_reset(quill_scan_context *ctx) {
     ctx->comment_level = 0;
     std::free(ctx->dollar_tag);
     ctx->dollar_tag = nullptr;
+    // The query may still hold text; its statement is then not watched (note [body words]).
+    ctx->body_level = 0;
+    ctx->body_watch = quillscan::rules::sql_bodies_on(ctx) ? quillscan::rules::awaiting_create
+                                                           : quillscan::rules::watching_nothing;
+}
+
+extern "C" void quill_scan_set_options(quill_scan_context *ctx, unsigned options) {
+    options &= QUILL_SCAN_SQL_BODIES | QUILL_SCAN_KEEP_LINE_COMMENTS;
+    const bool bodies_before = quillscan::rules::sql_bodies_on(ctx);
+    ctx->options = options;
+    // Turned on inside a statement, the bodies option looks at the next word as a first one,
+    // which the text already in the query then refuses.
+    if (quillscan::rules::sql_bodies_on(ctx) != bodies_before)
+        quillscan::rules::begin_statement(ctx, ctx->statement_start);
+}
+
+extern "C" unsigned quill_scan_get_options(const quill_scan_context *ctx) {
+    return ctx->options;
+}
+
+extern "C" int quill_scan_last_start_offset(const quill_scan_context *ctx) {
+    return ctx->last_start_offset;
 }
 
 extern "C" void quill_scan_reselect_sql_lexer(quill_scan_context *ctx) {

@@ -1,6 +1,7 @@
 // The scan call: run the matching loop on the current source, then turn its result and the
 // condition it stopped in into an outcome and a continuation kind.
 #include "conditions.h"
+#include "function_body_actions.h"
 #include "quillscan/quillscan_shared.h"
 #include "scan_fatal.h"
 
@@ -56,6 +57,10 @@ scan_outcome line_end(const quill_scan_context *ctx, KXExpBuffer query_buf,
 extern "C" scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_buf,
                                    continuation_kind *cont) {
     ctx->output = query_buf;
+    ctx->last_start_offset = -1;
+    // The body levels belong to the statement in the query: one the caller took or dropped
+    // (after a terminal's \g or \r) leaves none open for the next (note [body words]).
+    if (query_buf->len <= ctx->statement_start) rules::begin_statement(ctx, query_buf->len);
     // With no line set up there is nothing to read; the engine's resume point would lie in
     // released memory, so the call answers as at the end of an empty line.
     if (ctx->line_buffer == nullptr) return line_end(ctx, query_buf, cont);
@@ -64,7 +69,10 @@ extern "C" scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_bu
         ctx->expansion_stack != nullptr ? ctx->expansion_stack->engine_buffer : ctx->line_buffer;
     quill_yy_switch_to_buffer(source, ctx->engine);
 
-    switch (quill_yylex(nullptr, ctx->engine)) {
+    ctx->start_pending = query_buf->len == 0;  // note [statement start]
+    const int result = quill_yylex(nullptr, ctx->engine);
+    ctx->start_pending = false;
+    switch (result) {
         case LEX_SEMICOLON:
             *cont = CONT_NONE;
             return OUTCOME_SEMICOLON;

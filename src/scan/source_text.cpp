@@ -10,6 +10,7 @@
 #include "quillscan/quillscan_shared.h"
 #include "reused_buffers.h"
 #include "scan_fatal.h"
+#include "statement_start.h"
 
 namespace {
 
@@ -125,6 +126,8 @@ static inline char real_byte(const quill_scan_context *ctx, const char *text, in
 // The real bytes go out through a small block: copied as they stand, then every 0xFF in it
 // taken from the original; one append per block rather than one per byte.
 extern "C" void quillscan_emit(quill_scan_context *ctx, const char *text, int length) {
+    if (ctx->start_pending && length > 0) [[unlikely]]
+        quillscan::scan::note_statement_start(ctx, text);
     if (ctx->encoding_is_safe) {
         appendBinaryKXExpBuffer(ctx->output, text, static_cast<size_t>(length));
         return;

@@ -5,6 +5,7 @@
 
 #include "kxsupport/kxsupport.h"
 #include "quillscan/quillscan_shared.h"
+#include "statement_start.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ extern "C" void quillscan_escape_variable(quill_scan_context *ctx, const char *t
                                           substitution_quoting quoting) {
     // The token is a colon, an opening quote, the name and a closing quote.
     if (char *value = look_up(ctx, text + 2, length - 3, quoting)) {
+        if (ctx->start_pending && *value != '\0') quillscan::scan::note_statement_start(ctx, text);
         appendKXExpBufferStr(ctx->output, value);
         std::free(value);
         return;
@@ -34,7 +36,9 @@ extern "C" void quillscan_escape_variable(quill_scan_context *ctx, const char *t
 
 extern "C" void quillscan_test_variable(quill_scan_context *ctx, const char *text, int length) {
     // The token is a colon, an opening brace, a question mark, the name and a closing brace.
-    // The value itself is not looked at: a variable set to the empty text is defined.
+    // The value itself is not looked at: a variable set to the empty text is defined. TRUE and
+    // FALSE lie outside the line, so the statement's start is noted at the token.
+    if (ctx->start_pending) quillscan::scan::note_statement_start(ctx, text);
     if (char *value = look_up(ctx, text + 3, length - 4, SUBST_AS_IS)) {
         std::free(value);
         quillscan_emit(ctx, "TRUE", 4);

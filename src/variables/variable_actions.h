@@ -26,7 +26,11 @@ inline int plain_reference(quill_scan_context *ctx, engine_state *engine) {
         echo(ctx, engine);
     } else {
         // The push switches buffers, after which the token is no longer NUL-terminated; it
-        // is not used again.
+        // is not used again. A reference in the line is where the value's bytes start there
+        // (note [statement start]).
+        if (ctx->expansion_stack == nullptr)
+            ctx->reference_offset =
+                static_cast<int>(engine::token_text(engine) - ctx->line_scan_text);
         quillscan_push_new_buffer(ctx, value, name);
     }
     std::free(value);

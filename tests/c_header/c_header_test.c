@@ -29,6 +29,9 @@ int main(void) {
         ++failures;
     }
     if (ctx->paren_level != 0 || quill_scan_in_quote(ctx)) ++failures;
+    if (quill_scan_last_start_offset(ctx) != 10) ++failures;
+    quill_scan_set_options(ctx, QUILL_SCAN_SQL_BODIES | QUILL_SCAN_KEEP_LINE_COMMENTS);
+    if (quill_scan_get_options(ctx) != 3u) ++failures;
     quill_scan_finish(ctx);
     quill_scan_destroy(ctx);
     destroyKXExpBuffer(query);

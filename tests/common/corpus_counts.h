@@ -25,13 +25,17 @@ inline const std::map<std::string, long> &corpus_statement_counts() {
     return counts;
 }
 
-// A statement counts when it holds more than blanks, comments and its semicolon. Line
-// comments never reach the text and leading blanks are dropped, so only block comments
-// (which nest) and blanks after them can stand before the first real byte.
+// A statement counts when it holds more than blanks, comments and its semicolon. Leading
+// blanks and line comments are dropped, so only block comments (which nest), and blanks and
+// kept line comments after them, can stand before the first real byte.
 inline bool holds_a_statement(const std::string &text) {
     size_t i = 0;
     for (;;) {
         while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        if (text.compare(i, 2, "--") == 0) {
+            while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
+            continue;
+        }
         if (text.compare(i, 2, "/*") != 0) break;
         int depth = 0;
         while (i < text.size()) {

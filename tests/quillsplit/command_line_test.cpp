@@ -20,7 +20,8 @@ TEST(CommandLine, ErrorsAreOneClearLineAndStatusTwo) {
         {{"--bogus"}, "unknown option '--bogus' (see quillsplit --help)"},
         {{"-x"}, "unknown option '-x' (see quillsplit --help)"},
         {{"/nonexistent/x.sql"}, "cannot open /nonexistent/x.sql: No such file or directory"},
-        {{dir}, "cannot read " + dir + ": Is a directory"},
+        // A directory is refused when it is opened, before anything is read from it.
+        {{dir}, "cannot open " + dir + ": Is a directory"},
         {{"--encoding", "KLINGON"}, "unknown encoding 'KLINGON'"},
         {{"--encoding"}, "option --encoding needs a value"},
         {{"-v", "novalue"}, "malformed variable assignment 'novalue' (expected NAME=VALUE)"},
@@ -31,6 +32,10 @@ TEST(CommandLine, ErrorsAreOneClearLineAndStatusTwo) {
         {{"--standard-strings=maybe"},
          "invalid value 'maybe' for --standard-strings (use on or off)"},
         {{"--check=yes"}, "option --check takes no value"},
+        {{"--no-includes=1"}, "option --no-includes takes no value"},
+        {{"--sql-bodies", "maybe"}, "invalid value 'maybe' for --sql-bodies (use on or off)"},
+        {{"--line-comments=strip"},
+         "invalid value 'strip' for --line-comments (use keep or drop)"},
     };
     for (const case_ &c : cases) {
         tool_result r = run_quillsplit(c.args, "select 1;\n");

@@ -98,9 +98,9 @@ select 1 :c and line
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(
         r.out,
-        R"({"type":"command","file":"<stdin>","line":2,"name":"echo","args":["from","value","and","line"]})"
+        R"({"type":"command","file":"<stdin>","line":2,"start":37,"end":47,"name":"echo","args":["from","value","and","line"]})"
         "\n"
-        R"({"type":"statement","file":"<stdin>","first_line":2,"last_line":3,"terminated":true,"text":"select 1 \n;"})"
+        R"({"type":"statement","file":"<stdin>","first_line":2,"last_line":3,"start":27,"end":49,"terminated":true,"sent_by":";","text":"select 1 \n;"})"
         "\n");
 }
 

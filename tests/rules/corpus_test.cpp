@@ -1,5 +1,6 @@
 // Real scripts, fed line by line as a terminal feeds them: every file must end outside every
-// construct, and split into the number of statements its README gives.
+// construct, and split into the number of statements its README gives, with the lexer's options
+// off and on (their hundreds of functions and transactions hold no SQL-standard body).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,13 +25,15 @@ struct split_result {
     long statements = 0;
     int final_condition = NORMAL;
     int final_paren_level = 0;
+    int final_body_level = 0;
     continuation_kind last_cont = CONT_NONE;
 };
 
-split_result split_file(const fs::path &path) {
+split_result split_file(const fs::path &path, unsigned options) {
     std::ifstream in(path, std::ios::binary);
     std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     testing::lexer lx;
+    quill_scan_set_options(lx.ctx, options);
     split_result result;
     size_t start = 0;
     while (start < script.size()) {
@@ -55,6 +58,7 @@ split_result split_file(const fs::path &path) {
     if (holds_a_statement(lx.text())) ++result.statements;
     result.final_condition = lx.ctx->saved_condition;
     result.final_paren_level = lx.ctx->paren_level;
+    result.final_body_level = lx.ctx->body_level;
     return result;
 }
 
@@ -67,12 +71,17 @@ TEST(Corpus, EveryScriptSplitsCompletelyIntoItsStatements) {
         if (entry.path().extension() != ".sql") continue;
         ++files;
         const std::string name = entry.path().filename().string();
-        split_result r = split_file(entry.path());
-        EXPECT_EQ(r.final_condition, NORMAL) << name;
-        EXPECT_EQ(r.final_paren_level, 0) << name;
-        EXPECT_NE(r.last_cont, CONT_PARENTHESIS) << name;
-        if (auto it = expected.find(name); it != expected.end()) {
-            EXPECT_EQ(r.statements, it->second) << name;
+        for (const unsigned options :
+             {0u, unsigned{QUILL_SCAN_SQL_BODIES | QUILL_SCAN_KEEP_LINE_COMMENTS}}) {
+            SCOPED_TRACE(::testing::Message() << name << " with options " << options);
+            split_result r = split_file(entry.path(), options);
+            EXPECT_EQ(r.final_condition, NORMAL);
+            EXPECT_EQ(r.final_paren_level, 0);
+            EXPECT_NE(r.last_cont, CONT_PARENTHESIS);
+            EXPECT_EQ(r.final_body_level, 0);
+            if (auto it = expected.find(name); it != expected.end()) {
+                EXPECT_EQ(r.statements, it->second);
+            }
         }
     }
     EXPECT_GE(files, 5);

@@ -16,6 +16,7 @@ struct line_case {
     std::vector<std::string> lines;
     std::vector<scan_step> expected;
     bool standard_strings = true;
+    unsigned options = 0;  // QUILL_SCAN_* bits set before the first line
 };
 
 inline void PrintTo(const line_case &c, std::ostream *out) {
@@ -39,6 +40,7 @@ struct counting_lookup {
 inline void expect_lines(const line_case &c) {
     counting_lookup::calls = 0;
     lexer lx(&counting_lookup::callbacks);
+    quill_scan_set_options(lx.ctx, c.options);
     EXPECT_EQ(lx.scan_lines(c.lines, CW_ENC_UTF8, c.standard_strings), c.expected);
     EXPECT_EQ(counting_lookup::calls, 0) << "a variable was looked up";
 }

@@ -1,4 +1,4 @@
-// Messages on standard error: usage and input errors of the tool, and warnings about a place
+// Messages on standard error: usage and input errors of the tool, and messages about a place
 // in a script (FILE:LINE: ...), each one line.
 #pragma once
 
@@ -6,10 +6,10 @@
 
 namespace quillsplit {
 
-// Where in the input the tool is: the name shown for the input and the line being read.
+// A place in a script.
 struct input_position {
     std::string_view file;  // display name: the path as given, or <stdin>
-    long line = 0;          // 1-based number of the current line; 0 before the first
+    long line = 0;          // 1-based line number
 };
 
 // "quillsplit: MESSAGE" for errors about the command line, files and output.

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "variable_table.h"
+#include "quillscan/quillscan_script.h"
 
 #ifndef QUILLSPLIT_VERSION
 #define QUILLSPLIT_VERSION "unknown"
@@ -19,6 +19,16 @@ std::string quoted(std::string_view text) {
     out += text;
     out += "'";
     return out;
+}
+
+// A name a reference such as :name can hold, so that every variable set can also be used;
+// the reader's table is the judge.
+bool valid_variable_name(std::string_view name) {
+    if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+    quill_script *probe = quill_script_create(nullptr);
+    const bool valid = quill_script_set_variable(probe, std::string(name).c_str(), "");
+    quill_script_destroy(probe);
+    return valid;
 }
 
 class parser {
@@ -76,6 +86,14 @@ class parser {
             flag(opts.version);
         } else if (name == "--check") {
             flag(opts.check);
+        } else if (name == "--no-includes") {
+            bool given = false;
+            flag(given);
+            if (given) opts.follow_includes = false;
+        } else if (name == "--sql-bodies") {
+            if (take_value()) set_choice(value, name, "on", "off", opts.sql_bodies);
+        } else if (name == "--line-comments") {
+            if (take_value()) set_choice(value, name, "keep", "drop", opts.keep_line_comments);
         } else if (name == "--format") {
             if (take_value()) set_format(value, opts);
         } else if (name == "--encoding") {
@@ -129,12 +147,19 @@ class parser {
     }
 
     void set_standard_strings(std::string_view value, options &opts) {
-        if (value == "on") {
-            opts.standard_strings = true;
-        } else if (value == "off") {
-            opts.standard_strings = false;
+        set_choice(value, "--standard-strings", "on", "off", opts.standard_strings);
+    }
+
+    // An option of two values: yes sets target, no clears it.
+    void set_choice(std::string_view value, std::string_view name, std::string_view yes,
+                    std::string_view no, bool &target) {
+        if (value == yes) {
+            target = true;
+        } else if (value == no) {
+            target = false;
         } else {
-            error_ = "invalid value " + quoted(value) + " for --standard-strings (use on or off)";
+            error_ = "invalid value " + quoted(value) + " for " + std::string(name) + " (use " +
+                     std::string(yes) + " or " + std::string(no) + ")";
         }
     }
 
@@ -146,7 +171,7 @@ class parser {
             return;
         }
         std::string_view name = assignment.substr(0, eq);
-        if (!is_valid_variable_name(name)) {
+        if (!valid_variable_name(name)) {
             error_ = "malformed variable assignment " + quoted(assignment) + ": " +
                      (name.empty() ? std::string("the name is empty")
                                    : quoted(name) + " is not a variable name");
@@ -169,9 +194,10 @@ parse_result parse_command_line(int argc, const char *const *argv) {
 
 const char *help_text() {
     return R"(Usage: quillsplit [OPTION...] [FILE...]
-Split SQL scripts into statements the way an interactive SQL terminal does: dollar-quoted
-bodies, nested comments, escape strings, variables and backslash commands included.
-With no FILE, or when FILE is -, read standard input; on a terminal, prompt for each line.
+Split SQL scripts into statements the way an interactive SQL terminal runs them: dollar-quoted
+bodies, nested comments, escape strings, variables, backslash commands, conditionals and
+include files included. With no FILE, or when FILE is -, read standard input; on a terminal,
+prompt for each line.
 
 Options:
       --format=FORMAT         text (default): each statement followed by an empty line,
@@ -180,21 +206,36 @@ Options:
                                 command and COPY data block;
                               nul: each statement followed by a NUL byte (for xargs -0)
   -v, --set=NAME=VALUE        set variable NAME (repeatable); scripts use \set and \unset
-      --encoding=NAME         client encoding of the input (default UTF8)
+      --encoding=NAME         client encoding of the input (default UTF8); scripts change it
+                                with \encoding and SET client_encoding
       --standard-strings=on|off
-                              whether '...' treats backslashes as plain bytes (default on)
+                              whether '...' treats backslashes as plain bytes (default on);
+                                scripts change it with SET standard_conforming_strings
+      --no-includes           report \i and \ir as commands instead of reading the files
+      --sql-bodies=on|off     keep the semicolons of BEGIN ATOMIC ... END function bodies
+                                inside their statement (default on)
+      --line-comments=keep|drop
+                              keep -- comments that stand inside a statement (default keep)
       --check                 exit with status 1 when an input ends inside a literal, quoted
-                                identifier, dollar quote, block comment or parenthesis
+                                identifier, dollar quote, block comment, parenthesis or \if
   -h, --help                  show this help and exit
   -V, --version               show the version and exit
 
 Variables are substituted as :NAME (the value, scanned as SQL), :'NAME' (a string literal),
-:"NAME" (a quoted identifier) and :{?NAME} (TRUE or FALSE). The rows after COPY ... FROM STDIN
-up to a line holding only \. are passed through as data. A statement left without a semicolon
-at the end of an input is written too, marked unterminated.
+:"NAME" (a quoted identifier) and :{?NAME} (TRUE or FALSE). \g, \gx, \gset, \gexec, \gdesc,
+\crosstabview and \watch end a statement as a semicolon does; \r drops it; \q ends the run.
+\if, \elif, \else and \endif choose the lines that run. \i FILE and \ir FILE (relative to
+the including file) are read in place; an include that cannot be read is reported. \prompt
+cannot be answered in a script: it is reported and its variable stays unset. Nothing is ever
+run: \! and backquoted arguments are kept as typed. The rows after COPY ... FROM STDIN up to a
+line holding only \. are passed through as data. A statement left without a semicolon at the
+end of an input is written too, marked unterminated. Every message about a script is one line
+FILE:LINE: MESSAGE on standard error.
 
-Exit status: 0 on success, 1 when --check finds an unterminated construct, 2 on an error
-(bad option, unreadable file, unknown encoding, malformed -v, failed output).
+Exit status: 0 on success, 1 when --check finds an unterminated construct or \if, 2 on an
+error (bad option, unreadable file, unknown encoding, malformed -v, failed output) or when the
+output misses something (an include that cannot be read, an include cycle, includes nested too
+deep), after everything that could be split was written.
 )";
 }
 

@@ -21,26 +21,29 @@ namespace {
 constexpr std::string_view unterminated_mark =
     "-- unterminated: the input ends before a semicolon\n";
 
+std::string_view text_of(const script_item &item) {
+    return std::string_view(item.text, item.length);
+}
+
 class text_writer final : public output_writer {
   public:
     explicit text_writer(std::FILE *out) : output_writer(out) {}
-    void begin_input(std::string_view) override {}
-    void statement(const statement_item &item) override {
+    void statement(const script_item &item) override {
         if (!item.terminated) write(unterminated_mark);
-        write(item.text);
+        write(text_of(item));
         write(item.data_follows ? "\n" : "\n\n");
     }
-    void command(const command_item &item) override {
-        write(item.text);
+    void command(const script_item &item) override {
+        write(text_of(item));
         write(item.data_follows ? "\n" : "\n\n");
     }
-    void data_line(std::string_view line) override {
-        write(line);
+    void data_row(const script_item &item) override {
+        write(text_of(item));
         write("\n");
     }
-    void data_end(const data_block_item &item) override {
+    void data_end(const script_item &item) override {
         if (item.terminated) {
-            write(item.end_line);
+            write(text_of(item));
             write("\n");
         }
         write("\n");
@@ -50,9 +53,8 @@ class text_writer final : public output_writer {
 class nul_writer final : public output_writer {
   public:
     explicit nul_writer(std::FILE *out) : output_writer(out) {}
-    void begin_input(std::string_view) override {}
-    void statement(const statement_item &item) override {
-        write(item.text);
+    void statement(const script_item &item) override {
+        write(text_of(item));
         if (item.data_follows) {
             write("\n");
             in_statement_data_ = true;
@@ -60,16 +62,16 @@ class nul_writer final : public output_writer {
             write(std::string_view("\0", 1));
         }
     }
-    void command(const command_item &) override {}
-    void data_line(std::string_view line) override {
+    void command(const script_item &) override {}
+    void data_row(const script_item &item) override {
         if (!in_statement_data_) return;  // the rows of a \copy, which is not a statement
-        write(line);
+        write(text_of(item));
         write("\n");
     }
-    void data_end(const data_block_item &item) override {
+    void data_end(const script_item &item) override {
         if (!in_statement_data_) return;
         if (item.terminated) {
-            write(item.end_line);
+            write(text_of(item));
             write("\n");
         }
         write(std::string_view("\0", 1));
@@ -84,35 +86,35 @@ class json_writer final : public output_writer {
   public:
     explicit json_writer(std::FILE *out) : output_writer(out) {}
 
-    void begin_input(std::string_view file) override {
-        file_field_.clear();
-        append_text_field(file_field_, "file", file);
-    }
-
-    void statement(const statement_item &item) override {
-        line_.clear();
-        line_ += R"({"type":"statement",)";
-        line_ += file_field_;
+    void statement(const script_item &item) override {
+        begin("statement", item);
         append_number(",\"first_line\":", item.first_line);
         append_number(",\"last_line\":", item.last_line);
+        append_number(",\"start\":", item.start);
+        append_number(",\"end\":", item.end);
         line_ += item.terminated ? R"(,"terminated":true,)" : R"(,"terminated":false,)";
-        append_text_field(line_, "text", item.text);
+        if (item.sent_by != nullptr) {
+            append_text_field(line_, "sent_by", item.sent_by);
+            line_ += ',';
+        }
+        append_text_field(line_, "text", text_of(item));
         finish_line();
     }
 
-    void command(const command_item &item) override {
-        line_.clear();
-        line_ += R"({"type":"command",)";
-        line_ += file_field_;
-        append_number(",\"line\":", item.line);
+    void command(const script_item &item) override {
+        begin("command", item);
+        append_number(",\"line\":", item.first_line);
+        append_number(",\"start\":", item.start);
+        append_number(",\"end\":", item.end);
         line_ += ',';
         append_text_field(line_, "name", item.name);
         bool all_utf8 = true;
-        for (const std::string &arg : *item.args) all_utf8 = all_utf8 && is_utf8(arg);
+        for (size_t k = 0; k < item.arg_count; ++k)
+            all_utf8 = all_utf8 && is_utf8(std::string_view(item.args[k], item.arg_lengths[k]));
         line_ += all_utf8 ? R"(,"args":[)" : R"(,"args_base64":[)";
-        for (size_t k = 0; k < item.args->size(); ++k) {
+        for (size_t k = 0; k < item.arg_count; ++k) {
             if (k > 0) line_ += ',';
-            const std::string &arg = (*item.args)[k];
+            const std::string_view arg(item.args[k], item.arg_lengths[k]);
             if (all_utf8) {
                 append_json_string(line_, arg);
             } else {
@@ -123,12 +125,10 @@ class json_writer final : public output_writer {
         finish_line();
     }
 
-    void data_line(std::string_view) override {}
+    void data_row(const script_item &) override {}
 
-    void data_end(const data_block_item &item) override {
-        line_.clear();
-        line_ += R"({"type":"copy_data",)";
-        line_ += file_field_;
+    void data_end(const script_item &item) override {
+        begin("copy_data", item);
         append_number(",\"first_line\":", item.first_line);
         append_number(",\"last_line\":", item.last_line);
         line_ += item.terminated ? R"(,"terminated":true)" : R"(,"terminated":false)";
@@ -136,6 +136,14 @@ class json_writer final : public output_writer {
     }
 
   private:
+    void begin(std::string_view type, const script_item &item) {
+        line_.clear();
+        line_ += R"({"type":")";
+        line_ += type;
+        line_ += "\",";
+        append_text_field(line_, "file", item.file);
+    }
+
     // "name":"..." for UTF-8 text, else "name_base64":"..." with the exact bytes.
     static void append_text_field(std::string &out, std::string_view name, std::string_view text) {
         out += '"';
@@ -149,7 +157,7 @@ class json_writer final : public output_writer {
         }
     }
 
-    void append_number(std::string_view key, long value) {
+    void append_number(std::string_view key, long long value) {
         line_ += key;
         line_ += std::to_string(value);
     }
@@ -159,8 +167,7 @@ class json_writer final : public output_writer {
         write(line_);
     }
 
-    std::string file_field_;  // "file":"..." of the current input
-    std::string line_;        // the object being built; its storage is reused
+    std::string line_;  // the object being built; its storage is reused
 };
 
 }  // namespace

@@ -1,31 +1,24 @@
-// Driving the lexer over one input. Per line: append a line feed to the query buffer when it
-// holds text, set the line up, scan until the line is used up, finish it. A semicolon outcome
-// hands over a statement; a backslash outcome hands the rest of the line to our command reader;
-// a COPY ... FROM STDIN statement is followed by its rows, read here as plain lines.
+// Driving the reader. Each input is added once the one before it is read, so that a file that
+// cannot be opened stops the run where it stands, after everything before it was written. On a
+// terminal the read callback shows the prompt before each line it waits for, and each item is
+// flushed as soon as it is written.
 #include "splitter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "command_reader.h"
-#include "copy_data.h"
 #include "diagnostics.h"
-#include "line_reader.h"
 #include "prompt.h"
-#include "quillscan/quillscan_shared.h"
-#include "source_rest.h"
-#include "variable_lookup.h"
+#include "quillscan/quillscan_script.h"
 
 namespace quillsplit {
 
 namespace {
-
-bool inside_quoted_construct(continuation_kind kind) {
-    return kind == CONT_COMMENT || kind == CONT_SINGLE_QUOTE || kind == CONT_DOUBLE_QUOTE ||
-           kind == CONT_DOLLAR_QUOTE;
-}
 
 const char *construct_name(continuation_kind kind) {
     switch (kind) {
@@ -46,235 +39,122 @@ const char *construct_name(continuation_kind kind) {
     return "statement";
 }
 
-class input_run {
+// Standard input, with the prompt on a terminal.
+struct terminal_input {
+    const quill_script *script;  // asked what the next line continues
+    bool interactive;            // a terminal: prompt before each read
+};
+
+ptrdiff_t read_standard_input(void *handle, char *buffer, size_t capacity) {
+    const auto *input = static_cast<const terminal_input *>(handle);
+    if (input->interactive) {
+        const std::string_view prompt = quill_script_reading_data(input->script)
+                                            ? data_prompt()
+                                            : prompt_for(quill_script_continuation(
+                                                  input->script, nullptr));
+        std::fwrite(prompt.data(), 1, prompt.size(), stderr);
+    }
+    ssize_t got;
+    do {
+        got = ::read(STDIN_FILENO, buffer, capacity);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0 && input->interactive) std::fputc('\n', stderr);
+    return got;
+}
+
+class split_run {
   public:
-    input_run(int fd, std::string_view name, bool interactive, const split_settings &settings,
-              variable_table &variables, output_writer &writer)
-        : settings_(settings),
-          variables_(variables),
-          writer_(writer),
-          reader_(fd),
-          interactive_(interactive),
-          where_{name, 0},
-          ctx_(quill_scan_create(&lexer_callbacks())),
-          query_(createKXExpBuffer()),
-          lookup_{ctx_, &variables, settings.encoding, &where_} {
-        quill_scan_set_passthrough(ctx_, &lookup_);
+    split_run(const options &opts, output_writer &writer) : opts_(opts), writer_(writer) {
+        quill_script_options settings;
+        quill_script_options_init(&settings);
+        settings.encoding = opts.encoding;
+        settings.standard_strings = opts.standard_strings;
+        settings.follow_includes = opts.follow_includes;
+        settings.sql_bodies = opts.sql_bodies;
+        settings.keep_line_comments = opts.keep_line_comments;
+        script_ = quill_script_create(&settings);
+        for (const variable_assignment &v : opts.variables)
+            quill_script_set_variable(script_, v.name.c_str(), v.value.c_str());
+        terminal_ = {script_, false};
     }
-
-    ~input_run() {
-        quill_scan_destroy(ctx_);
-        destroyKXExpBuffer(query_);
-    }
-
-    input_run(const input_run &) = delete;
-    input_run &operator=(const input_run &) = delete;
+    ~split_run() { quill_script_destroy(script_); }
+    split_run(const split_run &) = delete;
+    split_run &operator=(const split_run &) = delete;
 
     split_status run() {
-        warning_position warnings_here(&where_);
-        writer_.begin_input(where_.file);
-        std::string_view line;
-        while (!failed_ && next_line(line, prompt_for(continues_))) {
-            if (query_->len != 0) appendKXExpBufferChar(query_, '\n');
-            quill_scan_setup(ctx_, line.data(), static_cast<int>(line.size()), settings_.encoding,
-                             settings_.standard_strings);
-            scan_line();
+        std::vector<std::string> inputs = opts_.inputs;
+        if (inputs.empty()) inputs.emplace_back("-");
+        for (const std::string &input : inputs) {
+            if (!add(input)) {
+                failed_ = true;
+                break;
+            }
+            script_item item;
+            while (!output_failed_ && quill_script_next(script_, &item)) handle(item);
+            if (output_failed_ || quill_script_stopped(script_)) break;
         }
-        if (failed_) return split_status::failed;
-        return end_of_input();
+        if (failed_ || output_failed_) return split_status::failed;
+        return check_failed_ ? split_status::check_failed : split_status::ok;
     }
 
   private:
-    // Scans the set-up line until it is used up; the line is finished on return.
-    void scan_line() {
-        for (;;) {
-            const size_t before = query_->len;
-            continuation_kind cont = CONT_NONE;
-            const scan_outcome outcome = quill_scan(ctx_, query_, &cont);
-            if (query_->len > before) {
-                if (first_line_ == 0) first_line_ = where_.line;
-                last_line_ = where_.line;
-            }
-            if (outcome == OUTCOME_SEMICOLON) {
-                // A semicolon ends a statement only outside every construct and parenthesis.
-                open_kind_ = CONT_NONE;
-                paren_since_ = 0;
-                if (!statement_ended()) return;
-                continue;
-            }
-            if (outcome == OUTCOME_BACKSLASH) {
-                open_kind_ = CONT_NONE;  // a command begins only in plain SQL
-                backslash_command command = read_backslash_command(ctx_);
-                continues_ = ctx_->paren_level > 0 ? CONT_PARENTHESIS
-                             : query_->len != 0    ? CONT_STATEMENT
-                                                   : CONT_NONE;
-                note_line_end(continues_);
-                command_read(command);
-                return;
-            }
-            continues_ = cont;
-            note_line_end(cont);
-            quill_scan_finish(ctx_);
-            return;
+    bool add(const std::string &input) {
+        if (input == "-") {
+            terminal_.interactive = ::isatty(STDIN_FILENO) == 1;
+            interactive_ = terminal_.interactive;
+            quill_script_add_input(script_, "<stdin>", {read_standard_input, nullptr, &terminal_});
+            return true;
         }
-    }
-
-    // Hands over the statement in the query buffer. False when the line has been finished
-    // (a COPY's data was read and nothing of the line is left to scan).
-    bool statement_ended() {
-        const std::string_view text(query_->data, query_->len);
-        const bool data_follows = copies_from_stdin(text);
-        writer_.statement({text, first_line_, last_line_, true, data_follows});
-        resetKXExpBuffer(query_);
-        first_line_ = last_line_ = 0;
-        item_written();
-        if (failed_) {
-            quill_scan_finish(ctx_);
-            return false;
-        }
-        if (!data_follows) return true;
-
-        // The rows begin on the next line; the rest of this one is scanned after them.
-        std::vector<source_rest> rests = take_rest_of_line(ctx_);
-        quill_scan_finish(ctx_);
-        bool anything_left = false;
-        for (const source_rest &rest : rests) anything_left = anything_left || !rest.real.empty();
-        suspended_.line = std::move(rests.back().real);
-        rests.pop_back();
-        suspended_.pending = std::move(rests);
-
-        const long statement_line = where_.line;
-        read_data_block();
-        where_.line = statement_line;
-        if (failed_ || !anything_left) {
-            continues_ = CONT_NONE;
-            return false;
-        }
-        resume_line(ctx_, suspended_, settings_.encoding, settings_.standard_strings);
-        return true;
-    }
-
-    void command_read(const backslash_command &command) {
-        if (command.open_quote)
-            report_at(where_, "unterminated quoted string in \\" + command.name);
-        if (command.name == "set") {
-            set_variable(command);
-            return;
-        }
-        if (command.name == "unset") {
-            unset_variable(command);
-            return;
-        }
-        const bool data_follows = copies_from_stdin(command);
-        writer_.command({command.text, command.name, &command.args, where_.line, data_follows});
-        item_written();
-        if (data_follows) read_data_block();
-    }
-
-    // \set NAME [VALUE ...]: the values are joined without separators; no value sets empty.
-    void set_variable(const backslash_command &command) {
-        if (command.args.empty() || command.open_quote) return;
-        const std::string &name = command.args[0];
-        if (!is_valid_variable_name(name)) {
-            report_at(where_, "\\set: invalid variable name \"" + name + "\"");
-            return;
-        }
-        std::string value;
-        for (size_t k = 1; k < command.args.size(); ++k) value += command.args[k];
-        if (value.find('\0') != std::string::npos) {
-            // The lexer takes values as NUL-terminated text: the value would be cut short.
-            report_at(where_, "\\set: value of \"" + name + "\" holds a NUL byte; not set");
-            return;
-        }
-        variables_.set(name, std::move(value));
-    }
-
-    void unset_variable(const backslash_command &command) {
-        if (command.open_quote) return;
-        if (command.args.empty()) {
-            report_at(where_, "\\unset: missing variable name");
-            return;
-        }
-        variables_.unset(command.args[0]);
-        for (size_t k = 1; k < command.args.size(); ++k)
-            report_at(where_, "\\unset: extra argument \"" + command.args[k] + "\" ignored");
-    }
-
-    // The rows after COPY ... FROM STDIN, up to the end line \. or the end of the input.
-    void read_data_block() {
-        data_block_item block{reader_.line_number() + 1, 0, false, {}};
-        std::string_view line;
-        while (next_line(line, data_prompt())) {
-            if (ends_data(line)) {
-                block.terminated = true;
-                block.end_line = line;
-                break;
-            }
-            writer_.data_line(line);
-        }
-        if (failed_) return;
-        block.last_line = reader_.line_number();
-        writer_.data_end(block);
-        item_written();
-    }
-
-    // Keeps track of where the construct open at the end of the input began. Only line ends
-    // are seen, so a construct that closes and opens again within one line counts from the
-    // first of the lines that all ended inside that kind of construct.
-    void note_line_end(continuation_kind cont) {
-        const continuation_kind kind = inside_quoted_construct(cont) ? cont : CONT_NONE;
-        if (kind != open_kind_) {
-            open_kind_ = kind;
-            open_since_ = where_.line;
-        }
-        if (ctx_->paren_level <= 0) {
-            paren_since_ = 0;
-        } else if (paren_since_ == 0) {
-            paren_since_ = where_.line;
-        }
-    }
-
-    split_status end_of_input() {
-        if (query_->len != 0) {
-            writer_.statement({std::string_view(query_->data, query_->len), first_line_, last_line_,
-                               false, false});
-            item_written();
-            if (failed_) return split_status::failed;
-        }
-        const bool open = inside_quoted_construct(continues_) || continues_ == CONT_PARENTHESIS;
-        if (!settings_.check || !open) return split_status::ok;
-        const long since = continues_ == CONT_PARENTHESIS ? paren_since_ : open_since_;
-        const input_position at_end{where_.file, reader_.line_number()};
-        report_at(at_end, std::string("input ends inside a ") + construct_name(continues_) +
-                              " that began at line " + std::to_string(since));
-        return split_status::check_failed;
-    }
-
-    // The next line of the input (showing the prompt first on a terminal); false at the end
-    // or after a failure, which is reported here.
-    bool next_line(std::string_view &line, std::string_view prompt) {
-        if (done_) return false;
-        if (interactive_) std::fwrite(prompt.data(), 1, prompt.size(), stderr);
-        switch (reader_.next(line)) {
-            case line_reader::status::line:
-                where_.line = reader_.line_number();
-                return true;
-            case line_reader::status::end:
-                if (interactive_) std::fputc('\n', stderr);
-                break;
-            case line_reader::status::read_error:
-                report_error("cannot read " + std::string(where_.file) + ": " + reader_.error());
-                failed_ = true;
-                break;
-            case line_reader::status::too_long: {
-                const input_position at{where_.file, reader_.line_number() + 1};
-                report_at(at, "line is longer than 2 GiB; the lexer cannot take it");
-                failed_ = true;
-                break;
-            }
-        }
-        done_ = true;
+        interactive_ = false;
+        if (quill_script_add_file(script_, input.c_str())) return true;
+        report_error("cannot open " + input + ": " + std::strerror(errno));
         return false;
+    }
+
+    void handle(const script_item &item) {
+        switch (item.kind) {
+            case ITEM_STATEMENT:
+                writer_.statement(item);
+                break;
+            case ITEM_COMMAND:
+                if (!written_as_command(item)) return;
+                writer_.command(item);
+                break;
+            case ITEM_DATA_ROW:
+                writer_.data_row(item);
+                return;  // a row is flushed with its block's end
+            case ITEM_DATA_END:
+                writer_.data_end(item);
+                break;
+            case ITEM_DIAGNOSTIC:
+                report_at({item.file, item.first_line},
+                          std::string_view(item.text, item.length));
+                if (item.severity == SEVERITY_INCOMPLETE) failed_ = true;
+                return;
+            case ITEM_INPUT_END:
+                input_ended(item);
+                return;
+        }
+        item_written();
+    }
+
+    // \set and \unset are the reader's business; a followed include is in the output already.
+    bool written_as_command(const script_item &item) const {
+        const std::string_view name = item.name;
+        if (name == "set" || name == "unset") return false;
+        const bool include = name == "i" || name == "include" || name == "ir" ||
+                             name == "include_relative";
+        return !(include && opts_.follow_includes);
+    }
+
+    void input_ended(const script_item &item) {
+        if (item.inside_if && opts_.check) check_failed_ = true;  // reported by the reader
+        const bool open = item.open != CONT_NONE && item.open != CONT_STATEMENT;
+        if (!open || !opts_.check) return;
+        report_at({item.file, item.last_line},
+                  std::string("input ends inside a ") + construct_name(item.open) +
+                      " that began at line " + std::to_string(item.open_line));
+        check_failed_ = true;
     }
 
     // After each item: on a terminal the user sees it at once; a failed output ends the run
@@ -282,39 +162,25 @@ class input_run {
     void item_written() {
         if (!interactive_ && !writer_.failed()) return;
         if (!writer_.flush()) {
-            if (!failed_)
-                report_error(std::string("cannot write the output: ") + std::strerror(errno));
-            failed_ = true;
-            done_ = true;
+            report_error(std::string("cannot write the output: ") + std::strerror(errno));
+            output_failed_ = true;
         }
     }
 
-    const split_settings &settings_;           // encoding, standard strings, --check
-    variable_table &variables_;                // shared with the other inputs
-    output_writer &writer_;                    // where the items go
-    line_reader reader_;                       // the input's lines
-    const bool interactive_;                   // prompt and flush per item
-    input_position where_;                     // the line being scanned, for messages and items
-    quill_scan_context *ctx_;                  // owned
-    KXExpBuffer query_;                        // owned; the statement being collected
-    lookup_context lookup_;                    // the lookup callback's context; points at where_
-    suspended_line suspended_;                 // the rest of a line that held a COPY ... FROM STDIN
-    long first_line_ = 0;                      // of the statement being collected; 0 while empty
-    long last_line_ = 0;                       // last line that added to it
-    continuation_kind continues_ = CONT_NONE;  // what the next line continues
-    continuation_kind open_kind_ = CONT_NONE;  // quoted construct open at the last line end
-    long open_since_ = 0;                      // first line of the run that ended inside open_kind_
-    long paren_since_ = 0;  // first line of the run that ended inside parentheses
-    bool done_ = false;     // the input is used up or failed
-    bool failed_ = false;   // reading or writing failed (reported)
+    const options &opts_;           // what the user asked for
+    output_writer &writer_;         // where the items go
+    quill_script *script_;          // owned
+    terminal_input terminal_{};     // standard input's read handle
+    bool interactive_ = false;      // the input being read is a terminal
+    bool failed_ = false;           // an input could not be opened, or output is incomplete
+    bool output_failed_ = false;    // writing failed (reported)
+    bool check_failed_ = false;     // --check found an open construct or \if
 };
 
 }  // namespace
 
-split_status split_input(int fd, std::string_view display_name, bool interactive,
-                         const split_settings &settings, variable_table &variables,
-                         output_writer &writer) {
-    input_run run(fd, display_name, interactive, settings, variables, writer);
+split_status split_inputs(const options &opts, output_writer &writer) {
+    split_run run(opts, writer);
     return run.run();
 }
 

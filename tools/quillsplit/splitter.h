@@ -1,31 +1,22 @@
-// The splitter: feeds an input to the lexer line by line, as a terminal does, and hands the
-// statements, backslash commands and COPY data it finds to the output writer.
+// The splitter: runs the library's script reader over the inputs and hands the statements,
+// backslash commands and COPY data it yields to the output writer, and its diagnostics to
+// standard error.
 #pragma once
 
-#include <string_view>
-
+#include "options.h"
 #include "output_writer.h"
-#include "variable_table.h"
 
 namespace quillsplit {
 
-struct split_settings {
-    int encoding;           // client encoding, as numbered by cw_encoding_id
-    bool standard_strings;  // what '...' opens
-    bool check;             // an input that ends inside a construct fails
-};
-
 enum class split_status {
-    ok,            // the input was split to its end
-    check_failed,  // --check: the input ends inside a construct (reported)
-    failed,        // the input could not be read, or the output not written (reported)
+    ok,            // every input was split to its end
+    check_failed,  // --check: an input ends inside a construct or an \if (reported)
+    failed,        // an input could not be read, the output not written, or the output misses
+                   // something (an include not read); everything else was still written
 };
 
-// Splits one input to its end. Variables set by the script stay in `variables` for the next
-// input; the lexical state does not carry over. `interactive`: the input is a terminal, so a
-// prompt goes to standard error before each line and each item is flushed as it ends.
-split_status split_input(int fd, std::string_view display_name, bool interactive,
-                         const split_settings &settings, variable_table &variables,
-                         output_writer &writer);
+// Splits the inputs in order (standard input for "-"), the variables and settings carrying
+// over from one input to the next; the lexical state does not.
+split_status split_inputs(const options &opts, output_writer &writer);
 
 }  // namespace quillsplit

@@ -5,7 +5,7 @@
 
 #include "kxsupport/kxsupport.h"
 
-namespace quillsplit {
+namespace quillscan::script {
 
 namespace {
 
@@ -172,4 +172,4 @@ bool is_valid_in_encoding(std::string_view text, int encoding) {
     return true;
 }
 
-}  // namespace quillsplit
+}  // namespace quillscan::script

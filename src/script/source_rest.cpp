@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-namespace quillsplit {
+namespace quillscan::script {
 
 namespace {
 
@@ -70,4 +70,4 @@ void resume_line(quill_scan_context *ctx, const suspended_line &suspended, int e
     }
 }
 
-}  // namespace quillsplit
+}  // namespace quillscan::script

@@ -4,18 +4,17 @@
 
 #include <string_view>
 
-#include "command_reader.h"
 
-namespace quillsplit {
+namespace quillscan::script {
 
 // True for COPY table [(columns)] FROM STDIN, in any case, as dump files write it:
 // COPY public.actor (actor_id, first_name) FROM stdin;
 bool copies_from_stdin(std::string_view statement);
 
-// True for \copy table [(columns)] from stdin.
-bool copies_from_stdin(const backslash_command &command);
+// True for the arguments of \copy table [(columns)] from stdin (the rest of its line).
+bool copy_command_reads_stdin(std::string_view arguments);
 
 // True for the line that ends a data block: \. alone (a CR after it is the CRLF line end).
 bool ends_data(std::string_view line);
 
-}  // namespace quillsplit
+}  // namespace quillscan::script

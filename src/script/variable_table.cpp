@@ -2,7 +2,7 @@
 // script or the command line sets can also be used.
 #include "variable_table.h"
 
-namespace quillsplit {
+namespace quillscan::script {
 
 bool is_valid_variable_name(std::string_view name) {
     if (name.empty()) return false;
@@ -15,4 +15,4 @@ bool is_valid_variable_name(std::string_view name) {
     return true;
 }
 
-}  // namespace quillsplit
+}  // namespace quillscan::script

@@ -9,7 +9,7 @@
 
 #include "quillscan/quillscan_shared.h"
 
-namespace quillsplit {
+namespace quillscan::script {
 
 // The unread bytes of one source.
 struct source_rest {
@@ -36,4 +36,4 @@ struct suspended_line {
 void resume_line(quill_scan_context *ctx, const suspended_line &suspended, int encoding,
                  bool standard_strings);
 
-}  // namespace quillsplit
+}  // namespace quillscan::script

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillsplit {
+namespace quillscan::script {
 
 // A name the lexer can refer to: one or more letters, digits, underscores or bytes from 0x80.
 bool is_valid_variable_name(std::string_view name);
@@ -24,4 +24,4 @@ class variable_table {
     std::map<std::string, std::string, std::less<>> values_;  // name -> value (any bytes)
 };
 
-}  // namespace quillsplit
+}  // namespace quillscan::script

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace quillsplit {
+namespace quillscan::script {
 
 // The value as a complete string literal, quotes included; nothing when the value is not
 // valid in the encoding (or holds a NUL byte, which no literal handed to the lexer can carry).
@@ -15,4 +15,4 @@ std::optional<std::string> quote_literal(const std::string &value, int encoding,
 // The value as a complete quoted identifier, double quotes included; nothing as above.
 std::optional<std::string> quote_identifier(const std::string &value, int encoding);
 
-}  // namespace quillsplit
+}  // namespace quillscan::script

@@ -1,18 +1,13 @@
-// Reading a backslash command.
-//
-// Design: a terminal's command lexer is a second set of rules run on the same context. Our
-// commands need far less, a name and blank-separated, possibly quoted arguments up to the end
-// of the line, so the reader takes the unread rest of the line out of the lexer in one piece
-// (source_rest: the masked and the real bytes of every source it runs through, popping each
-// variable value on the way) and cuts it up with a small parser that decides on the masked
-// bytes and copies the real ones. Nothing of the line is left for the SQL lexer then, so the
-// reader finishes the line: the SQL lexer resumes at the next line's set-up, reselected, as
-// every caller of a command lexer must do before scanning SQL again.
-#include "command_reader.h"
+// Reading a backslash command: a stand-in until the library's command lexer is wired in. It
+// takes the unread rest of the line out of the lexer in one piece (source_rest: the masked and
+// the real bytes of every source it runs through) and cuts it up with a small parser that
+// decides on the masked bytes and copies the real ones. Nothing of the line is left for the SQL
+// lexer then, so the command always ends at the end of the line.
+#include "command_lexer.h"
 
 #include "source_rest.h"
 
-namespace quillsplit {
+namespace quillscan::script {
 
 namespace {
 
@@ -35,7 +30,18 @@ int hex_digit(char c) {
 // bytes that go into the arguments. Both have the same length.
 class argument_parser {
   public:
-    argument_parser(const std::string &scan, const std::string &real) : scan_(scan), real_(real) {}
+    argument_parser(const std::string &scan, const std::string &real, size_t &at)
+        : scan_(scan), real_(real), at_(at) {}
+
+    // The rest of the text, blanks at both ends trimmed.
+    std::string rest() {
+        while (at_ < scan_.size() && is_blank(scan_[at_])) ++at_;
+        size_t last = scan_.size();
+        while (last > at_ && is_blank(scan_[last - 1])) --last;
+        std::string out = real_.substr(at_, last - at_);
+        at_ = scan_.size();
+        return out;
+    }
 
     std::string name() {
         std::string out;
@@ -147,28 +153,44 @@ class argument_parser {
 
     const std::string &scan_;  // masked bytes: structure
     const std::string &real_;  // real bytes: content
-    size_t at_ = 0;            // next byte to read
+    size_t &at_;               // next byte to read; the command lexer's
 };
 
 }  // namespace
 
-backslash_command read_backslash_command(quill_scan_context *ctx) {
-    std::string scan;
-    std::string real;
-    for (source_rest &rest : take_rest_of_line(ctx)) {
-        scan += rest.scan;
-        real += rest.real;
-    }
-    quill_scan_finish(ctx);
-    quill_scan_reselect_sql_lexer(ctx);
+command_lexer::command_lexer(quill_scan_context *ctx) : ctx_(ctx) {}
 
-    backslash_command command;
-    command.text = "\\" + real;
-    argument_parser parser(scan, real);
-    command.name = parser.name();
-    std::string arg;
-    while (parser.next(arg, command.open_quote)) command.args.push_back(arg);
-    return command;
+std::string command_lexer::read_name() {
+    for (source_rest &rest : take_rest_of_line(ctx_)) {
+        scan_ += rest.scan;
+        real_ += rest.real;
+    }
+    quill_scan_finish(ctx_);
+    quill_scan_reselect_sql_lexer(ctx_);
+    argument_parser parser(scan_, real_, at_);
+    return parser.name();
 }
 
-}  // namespace quillsplit
+std::optional<std::string> command_lexer::read_arg(arg_mode mode, bool drop_semicolon) {
+    argument_parser parser(scan_, real_, at_);
+    if (mode == arg_mode::whole_line) {
+        std::string rest = parser.rest();
+        if (rest.empty()) return std::nullopt;
+        return rest;
+    }
+    std::string arg;
+    if (!parser.next(arg, open_quote_)) return std::nullopt;
+    if (drop_semicolon && !arg.empty() && arg.back() == ';') arg.pop_back();
+    return arg;
+}
+
+void command_lexer::skip_rest() {
+    at_ = scan_.size();
+}
+
+command_stop command_lexer::end() {
+    at_ = scan_.size();
+    return command_stop::line_end;
+}
+
+}  // namespace quillscan::script

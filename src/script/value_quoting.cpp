@@ -7,7 +7,7 @@
 #include "encoding_check.h"
 #include "kxsupport/kxsupport.h"
 
-namespace quillsplit {
+namespace quillscan::script {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::optional<std::string> quote_identifier(const std::string &value, int encodi
     return out;
 }
 
-}  // namespace quillsplit
+}  // namespace quillscan::script

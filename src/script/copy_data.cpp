@@ -6,7 +6,7 @@
 
 #include <cctype>
 
-namespace quillsplit {
+namespace quillscan::script {
 
 namespace {
 
@@ -18,11 +18,16 @@ class head_reader {
   public:
     explicit head_reader(std::string_view text) : text_(text) {}
 
-    // Skips blanks and (nested) block comments; line comments never reach the query buffer.
+    // Skips blanks, line comments (kept inside a statement) and (nested) block comments.
     void skip_gaps() {
         for (;;) {
             while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])))
                 ++at_;
+            if (text_.substr(at_, 2) == "--") {
+                const size_t lf = text_.find('\n', at_);
+                at_ = lf == std::string_view::npos ? text_.size() : lf;
+                continue;
+            }
             if (text_.substr(at_, 2) != "/*") return;
             int depth = 0;
             while (at_ < text_.size()) {
@@ -123,11 +128,18 @@ bool copies_from_stdin(std::string_view statement) {
            head.keyword("from") && head.keyword("stdin");
 }
 
-bool copies_from_stdin(const backslash_command &command) {
-    if (!same_word(command.name, "copy")) return false;
-    for (size_t k = 0; k + 1 < command.args.size(); ++k) {
-        if (same_word(command.args[k], "from") && same_word(command.args[k + 1], "stdin"))
-            return true;
+bool copy_command_reads_stdin(std::string_view arguments) {
+    std::string_view previous;
+    size_t at = 0;
+    while (at < arguments.size()) {
+        while (at < arguments.size() && std::isspace(static_cast<unsigned char>(arguments[at])))
+            ++at;
+        const size_t start = at;
+        while (at < arguments.size() && !std::isspace(static_cast<unsigned char>(arguments[at])))
+            ++at;
+        const std::string_view word = arguments.substr(start, at - start);
+        if (same_word(previous, "from") && same_word(word, "stdin")) return true;
+        previous = word;
     }
     return false;
 }
@@ -136,4 +148,4 @@ bool ends_data(std::string_view line) {
     return line == "\\." || line == "\\.\r";
 }
 
-}  // namespace quillsplit
+}  // namespace quillscan::script

@@ -1,0 +1,110 @@
+// The lookup callback: a variable's value as it stands, as a literal or as an identifier. A
+// value that is not valid in the client encoding cannot be quoted safely, so its quoted
+// reference is refused with a warning and stays as typed. In a branch not taken nothing is
+// looked up at all.
+#include "scan_callbacks.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "kxsupport/kxsupport.h"
+#include "script_reader.h"
+#include "value_quoting.h"
+
+namespace quillscan::script {
+
+namespace {
+
+thread_local reader *current_reader = nullptr;  // see warning_scope
+
+char *copy_for_lexer(const std::string &text) {
+    auto *copy = static_cast<char *>(cw_malloc(text.size() + 1));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+char *lookup_thunk(const char *name, substitution_quoting quoting, void *callback_context) {
+    auto *frame = static_cast<input_frame *>(callback_context);
+    return frame->owner.lookup(*frame, name, quoting);
+}
+
+void warning_thunk(const char *format, ...) {
+    if (current_reader == nullptr) return;
+    char fixed[512];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(fixed, sizeof fixed, format, args);
+    va_end(args);
+    std::string message;
+    if (length >= 0 && static_cast<size_t>(length) < sizeof fixed) {
+        message.assign(fixed, static_cast<size_t>(length));
+    } else if (length >= 0) {
+        message.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(message.data(), message.size(), format, again);
+        message.resize(static_cast<size_t>(length));
+    }
+    va_end(again);
+    current_reader->lexer_warning(std::move(message));
+}
+
+}  // namespace
+
+quill_scan_callbacks lexer_callbacks() {
+    return {lookup_thunk, warning_thunk};
+}
+
+warning_scope::warning_scope(reader *owner) : previous_(current_reader) {
+    current_reader = owner;
+}
+
+warning_scope::~warning_scope() {
+    current_reader = previous_;
+}
+
+char *reader::lookup(input_frame &frame, const char *name, substitution_quoting quoting) {
+    if (!frame.conditions.active()) return nullptr;
+    std::optional<std::string> value;
+    if (const std::string *held = variables.find(name)) {
+        value = *held;
+    } else if (options_.lookup_variable != nullptr) {
+        if (char *given = options_.lookup_variable(name, options_.user)) {
+            value = given;
+            std::free(given);
+        }
+    }
+    if (!value) return nullptr;
+    std::optional<std::string> text;
+    switch (quoting) {
+        case SUBST_AS_IS:
+            return copy_for_lexer(*value);
+        case SUBST_AS_LITERAL: {
+            // The byte the substitute will follow: the last one of the scan's output.
+            const KXExpBuffer output = frame.ctx->output;
+            const char previous =
+                output != nullptr && output->len > 0 ? output->data[output->len - 1] : '\0';
+            text = quote_literal(*value, frame.ctx->encoding, previous);
+            break;
+        }
+        case SUBST_AS_IDENTIFIER:
+            text = quote_identifier(*value, frame.ctx->encoding);
+            break;
+    }
+    if (!text) {
+        const char *encoding = cw_encoding_name(frame.ctx->encoding);
+        const bool literal = quoting == SUBST_AS_LITERAL;
+        diagnostic(frame, SEVERITY_WARNING,
+                   std::string("value of variable \"") + name + "\" is not valid " +
+                       (encoding != nullptr ? encoding : "text") + (literal ? "; :'" : "; :\"") +
+                       name + (literal ? "' left as typed" : "\" left as typed"));
+        return nullptr;
+    }
+    return copy_for_lexer(*text);
+}
+
+}  // namespace quillscan::script
