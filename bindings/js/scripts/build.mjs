@@ -2,109 +2,21 @@
 // CommonJS entry points around it. The library's sources, include paths and generated tables
 // come from a host CMake build of the repository, so whatever the CMake build compiles into the
 // library and generates for it, this build compiles too.
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus } from 'node:os';
-import { dirname, join, relative, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join, relative } from 'node:path';
 import { gzipSync } from 'node:zlib';
-
-const here = dirname(fileURLToPath(import.meta.url));
-const pkg = resolve(here, '..');
-const repo = resolve(pkg, '../..');
-const build = join(pkg, 'build');
-const host = join(build, 'host');
+import { build, generateTables, librarySources, pkg, repo, run, tool } from './host_build.mjs';
 const objects = join(build, 'wasm-objects');
 const dist = join(pkg, 'dist');
 const wasmSizeLimit = 150 * 1024; // gzip bytes the package promises
 
-function tool(envName, candidates) {
-  const chosen = process.env[envName];
-  if (chosen) return chosen;
-  for (const name of candidates) {
-    try {
-      execFileSync(name, ['--version'], { stdio: 'ignore' });
-      return name;
-    } catch {}
-  }
-  throw new Error(`none of ${candidates.join(', ')} is on PATH (or set ${envName})`);
-}
-
-function run(command, args, options = {}) {
-  execFileSync(command, args, { stdio: ['ignore', 'inherit', 'inherit'], ...options });
-}
-
-// Every custom command of the host build that makes a file (the rule tables today; any other
-// table set a later subsystem adds), built without compiling the host library itself.
-function generateTables() {
-  const cmake = tool('CMAKE', ['cmake']);
-  run(cmake, ['-S', repo, '-B', host, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release',
-    '-DCMAKE_EXPORT_COMPILE_COMMANDS=ON', '-DQUILLSCAN_BUILD_TESTS=OFF',
-    '-DQUILLSCAN_BUILD_TOOLS=OFF', '-DQUILLSCAN_INSTALL=OFF', '-DQUILLSCAN_BUILD_BENCHMARKS=OFF'],
-    { stdio: ['ignore', 'ignore', 'inherit'] });
-  const targets = execFileSync(tool('NINJA', ['ninja', 'ninja-build']), ['-C', host, '-t', 'targets', 'all'],
-    { encoding: 'utf8' })
-    .split('\n')
-    .map((line) => line.match(/^(.*): CUSTOM_COMMAND$/)?.[1])
-    .filter((target) => target && !target.endsWith('.util') && !target.startsWith('/'));
-  if (targets.length === 0) throw new Error('the host build has no generator step: nothing made the rule tables');
-  run(cmake, ['--build', host, '--target', ...targets]);
-}
-
-// Splits a compile command as a POSIX shell would for what CMake writes (quotes, backslashes).
-function shellWords(command) {
-  const words = [];
-  let word = null;
-  let quote = null;
-  for (let i = 0; i < command.length; ++i) {
-    const c = command[i];
-    if (quote) {
-      if (c === quote) quote = null;
-      else if (c === '\\' && quote === '"' && i + 1 < command.length) word += command[++i];
-      else word += c;
-    } else if (c === '"' || c === "'") {
-      quote = c;
-      word ??= '';
-    } else if (c === '\\' && i + 1 < command.length) {
-      word = (word ?? '') + command[++i];
-    } else if (c === ' ' || c === '\t') {
-      if (word !== null) words.push(word);
-      word = null;
-    } else {
-      word = (word ?? '') + c;
-    }
-  }
-  if (word !== null) words.push(word);
-  return words;
-}
-
-// The library's translation units (src/ and the generated tables) with their include paths and
-// definitions, as the host build compiles them.
-function librarySources() {
-  const database = JSON.parse(readFileSync(join(host, 'compile_commands.json'), 'utf8'));
-  const inside = (file, folder) => !relative(folder, file).startsWith('..');
-  const units = new Map();
-  for (const entry of database) {
-    const file = resolve(entry.directory, entry.file);
-    if (!inside(file, join(repo, 'src')) && !inside(file, join(host, 'generated'))) continue;
-    const words = entry.arguments ?? shellWords(entry.command);
-    const flags = [];
-    for (let i = 0; i < words.length; ++i) {
-      const w = words[i];
-      if (w === '-I' || w === '-isystem') flags.push('-I', resolve(entry.directory, words[++i]));
-      else if (w.startsWith('-I')) flags.push('-I', resolve(entry.directory, w.slice(2)));
-      else if (w.startsWith('-isystem')) flags.push('-I', resolve(entry.directory, w.slice(8)));
-      else if (w.startsWith('-D')) flags.push(w);
-    }
-    units.set(file, flags);
-  }
-  if (units.size === 0) throw new Error('the host build compiles no library source');
-  return units;
-}
-
 function exportLayer() {
   const folder = join(pkg, 'src', 'wasm');
-  const flags = ['-I', join(repo, 'include'), '-Wall', '-Wextra', '-Werror'];
+  // The stack pointer is exported (a mutable global) for a waiting Splitter's stack to be set
+  // aside (note [waiting for input] in session.cpp).
+  const flags = ['-I', join(repo, 'include'), '-Wall', '-Wextra', '-Werror', '-mmutable-globals'];
   return new Map(readdirSync(folder).filter((f) => f.endsWith('.cpp')).map((f) => [join(folder, f), flags]));
 }
 
@@ -137,9 +49,67 @@ async function compileAll(clang, units) {
 }
 
 function link(clang, objectFiles, output) {
-  // No -O here: clang would then run binaryen's optimiser by itself when it is on PATH.
+  // No -O here: clang would then run binaryen's optimiser by itself when it is on PATH. The
+  // names stay for the asyncify step, which strips them.
   run(clang, [...targetFlags, '-mexec-model=reactor', ...objectFiles, '-o', output,
-    '-Wl,-z,stack-size=1048576', '-Wl,--strip-all']);
+    '-Wl,-z,stack-size=1048576', '-Wl,--export=__stack_pointer']);
+}
+
+// The function names of a module, from its "name" section (demangled, as wasm-ld writes them
+// and binaryen's lists name them).
+function functionNames(bytes) {
+  let at = 8;
+  const u32 = () => {
+    let value = 0;
+    for (let shift = 0; ; shift += 7) {
+      const byte = bytes[at++];
+      value += (byte & 0x7f) * 2 ** shift;
+      if (byte < 0x80) return value;
+    }
+  };
+  const names = [];
+  while (at < bytes.length) {
+    const id = bytes[at++];
+    const size = u32();
+    const end = at + size;
+    if (id === 0) {
+      const nameLength = u32();
+      const sectionName = Buffer.from(bytes.subarray(at, at + nameLength)).toString();
+      at += nameLength;
+      if (sectionName === 'name') {
+        while (at < end) {
+          const sub = bytes[at++];
+          const subSize = u32();
+          const subEnd = at + subSize;
+          if (sub === 1) {
+            for (let count = u32(); count > 0; --count) {
+              u32();
+              const length = u32();
+              names.push(Buffer.from(bytes.subarray(at, at + length)).toString());
+              at += length;
+            }
+          }
+          at = subEnd;
+        }
+      }
+    }
+    at = end;
+  }
+  return names;
+}
+
+// note [waiting for input] in session.cpp: asyncify instruments the functions that can be on
+// the stack when a Splitter's reader waits: the reader's (namespace quillscan::script and the
+// quill_script_ calls) and the export layer's. The lexer below them never waits and is left as
+// it is, so split() pays nothing for it.
+function asyncify(input, output) {
+  const names = functionNames(readFileSync(input)).filter((name) =>
+    name.startsWith('quillscan::script::') || name.startsWith('quill_script_') ||
+    name.startsWith('quillscan_js::') || name.startsWith('qs_session_'));
+  if (!names.some((name) => name.includes('read_input'))) throw new Error('asyncify: the export layer\'s read callback is not in the module');
+  run(tool('WASM_OPT', ['wasm-opt']), [input, '-o', output, '--enable-mutable-globals', '--asyncify',
+    '--pass-arg=asyncify-imports@quillscan.wait_input', `--pass-arg=asyncify-onlylist@${names.join(',')}`,
+    '-O2', '--strip-debug', '--strip-producers']);
 }
 
 function assemble() {
@@ -160,7 +130,9 @@ const objectFiles = await compileAll(clang, units);
 rmSync(dist, { recursive: true, force: true });
 mkdirSync(dist, { recursive: true });
 const wasm = join(dist, 'quillscan.wasm');
-link(clang, objectFiles, wasm);
+const linked = join(build, 'quillscan-linked.wasm');
+link(clang, objectFiles, linked);
+asyncify(linked, wasm);
 assemble();
 const bytes = readFileSync(wasm);
 const gzipped = gzipSync(bytes, { level: 9 }).length;

@@ -137,8 +137,8 @@ function checkInput(sql, what) {
   throw new TypeError(`quillscan: ${what} must be a string or a Uint8Array, not ${describe(sql)}`);
 }
 
-function createSession(lib, settings, fromString) {
-  const session = lib.qs_session_create(settings.encoding, settings.standardStrings ? 1 : 0, settings.sqlBodies ? 1 : 0, fromString ? 1 : 0);
+function createSession(lib, settings, fromString, streaming) {
+  const session = lib.qs_session_create(settings.encoding, settings.standardStrings ? 1 : 0, settings.sqlBodies ? 1 : 0, fromString ? 1 : 0, streaming ? 1 : 0);
   if (session === 0) throw new RangeError('quillscan: no memory for a new session');
   for (const [name, value] of settings.variables) {
     const nameAt = cStringIn(lib, name, `the name of variable "${name}"`);
@@ -234,7 +234,7 @@ function runWhole(sql, options, statementsOnly) {
   const decode = fromString ? decoderFor('UTF8') : decoderFor(settings.encodingName);
   return guarded((lib) => {
     const out = [];
-    const session = createSession(lib, settings, fromString);
+    const session = createSession(lib, settings, fromString, false);
     let input = 0;
     try {
       let length;
@@ -244,8 +244,11 @@ function runWhole(sql, options, statementsOnly) {
         length = sql.length;
       }
       lib.qs_session_set_source(session, input, length);
-      for (let count; (count = lib.qs_session_run(session)) > 0;)
+      do {
+        const count = lib.qs_session_run(session);
         readBatch(lib, session, count, out, statementsOnly, fromString ? sql : null, !fromString, decode);
+        lib.qs_session_clear(session);
+      } while (!lib.qs_session_finished(session));
     } finally {
       if (runtime.exports === lib) {
         lib.qs_session_destroy(session);
@@ -277,16 +280,21 @@ function items(sql, options) {
 
 // Sessions of Splitters that were dropped without end() are released with them.
 const abandoned = typeof FinalizationRegistry === 'function'
-  ? new FinalizationRegistry(({ session, generation }) => {
-    if (runtime.exports && runtime.generation === generation) runtime.exports.qs_session_destroy(session);
+  ? new FinalizationRegistry(({ session, unwindData, generation }) => {
+    if (!runtime.exports || runtime.generation !== generation) return;
+    runtime.exports.qs_session_destroy(session);
+    runtime.exports.qs_free(unwindData);
   })
   : null;
+
+// Room for the locals of the reader's frames while it waits for input.
+const UNWIND_BYTES = 64 * 1024;
 
 /** Splits a script that comes in chunks cut anywhere: push() each chunk, then end(). */
 class Splitter {
   #settings;
-  #session = 0;
-  #generation = 0;
+  #state = null;        // { session, unwindData, generation }: the session in the module
+  #stack = null;        // a waiting reader's stack: { depth, bytes } (note [waiting for input])
   #fromString = null;   // whether the chunks are strings; fixed by the first chunk
   #heldSurrogate = '';  // a string chunk's last unit when it begins a surrogate pair
   #decode = null;
@@ -295,21 +303,54 @@ class Splitter {
   constructor(options) {
     this.#settings = readOptions(options);
     guarded((lib) => {
-      this.#session = createSession(lib, this.#settings, false);
-      this.#generation = runtime.generation;
+      const session = createSession(lib, this.#settings, false, true);
+      const unwindData = lib.qs_alloc(UNWIND_BYTES);
+      this.#state = { session, unwindData, generation: runtime.generation };
     });
-    abandoned?.register(this, { session: this.#session, generation: this.#generation }, this);
+    abandoned?.register(this, this.#state, this);
   }
 
-  #live(lib) {
+  #live() {
     if (this.#ended) throw new Error('quillscan: this Splitter has ended; make a new one');
-    if (runtime.generation !== this.#generation) throw new Error('quillscan: this Splitter was lost when the library stopped; make a new one');
-    return lib;
+    if (runtime.generation !== this.#state.generation) throw new Error('quillscan: this Splitter was lost when the library stopped; make a new one');
   }
 
+  // Runs the reader until it has read every byte pushed (it then waits, its stack set aside)
+  // or, after end(), yielded its last item; the items go to out.
   #run(lib, out) {
-    for (let count; (count = lib.qs_session_run(this.#session)) > 0;)
-      readBatch(lib, this.#session, count, out, false, null, this.#fromString === false, this.#decode);
+    const { session, unwindData } = this.#state;
+    for (;;) {
+      const base = lib.__stack_pointer.value;
+      const words = new Uint32Array(lib.memory.buffer, unwindData, 2);
+      if (this.#stack) {
+        // Back where the reader waited: its frames' bytes in place, then asyncify's rewind.
+        new Uint8Array(lib.memory.buffer).set(this.#stack.bytes, this.#stack.depth);
+        lib.__stack_pointer.value = this.#stack.depth;
+        this.#stack = null;
+        lib.asyncify_start_rewind(unwindData);
+      } else {
+        words[0] = unwindData + 8;
+        words[1] = unwindData + UNWIND_BYTES;
+      }
+      runtime.waiting = this.#state;
+      try {
+        lib.qs_session_run(session);
+      } finally {
+        runtime.waiting = null;
+      }
+      const waits = lib.asyncify_get_state() === ASYNCIFY_UNWINDING;
+      if (waits) {
+        // The frames below the stack pointer are the waiting reader's; other calls would
+        // overwrite them, so they are kept here until the next chunk comes.
+        lib.asyncify_stop_unwind();
+        const depth = lib.__stack_pointer.value;
+        this.#stack = { depth, bytes: new Uint8Array(lib.memory.buffer).slice(depth, base) };
+        lib.__stack_pointer.value = base;
+      }
+      readBatch(lib, session, lib.qs_session_count(session), out, false, null, this.#fromString === false, this.#decode);
+      lib.qs_session_clear(session);
+      if (waits || lib.qs_session_finished(session)) return;
+    }
   }
 
   /**
@@ -318,6 +359,7 @@ class Splitter {
    */
   push(chunk) {
     checkInput(chunk, 'a chunk');
+    this.#live();
     const fromString = typeof chunk === 'string';
     if (this.#fromString === null) {
       if (fromString) checkStringEncoding(this.#settings);
@@ -326,51 +368,55 @@ class Splitter {
     } else if (this.#fromString !== fromString) {
       throw new TypeError(`quillscan: a Splitter takes chunks of one kind; this one was given ${this.#fromString ? 'strings' : 'Uint8Arrays'} before`);
     }
-    return guarded((lib) => {
-      this.#live(lib);
-      if (fromString) {
-        // A pair of surrogates cut in two is put together again before it is encoded.
-        let text = this.#heldSurrogate + chunk;
-        this.#heldSurrogate = '';
-        const last = text.charCodeAt(text.length - 1);
-        if (last >= 0xd800 && last <= 0xdbff) {
-          this.#heldSurrogate = text.slice(-1);
-          text = text.slice(0, -1);
-        }
-        chunk = encoder.encode(text);
+    if (fromString) {
+      // A pair of surrogates cut in two is put together again before it is encoded.
+      let text = this.#heldSurrogate + chunk;
+      this.#heldSurrogate = '';
+      const last = text.charCodeAt(text.length - 1);
+      if (last >= 0xd800 && last <= 0xdbff) {
+        this.#heldSurrogate = text.slice(-1);
+        text = text.slice(0, -1);
       }
+      chunk = encoder.encode(text);
+    }
+    return guarded((lib) => {
       const out = [];
       if (chunk.length === 0) return out;
       const at = copyIn(lib, chunk);
       try {
-        lib.qs_session_push(this.#session, at, chunk.length);
+        lib.qs_session_push(this.#state.session, at, chunk.length);
       } finally {
         lib.qs_free(at);
       }
-      this.#run(lib, out);
+      if (!lib.qs_session_finished(this.#state.session)) this.#run(lib, out);
       return out;
     });
   }
 
   /** Ends the input: returns the items left (a statement the input ended inside included). */
   end() {
+    this.#live();
     return guarded((lib) => {
-      this.#live(lib);
       const out = [];
-      if (this.#heldSurrogate) {
-        const at = copyIn(lib, encoder.encode(this.#heldSurrogate));
-        lib.qs_session_push(this.#session, at, 3);
-        lib.qs_free(at);
-        this.#heldSurrogate = '';
-      }
-      lib.qs_session_end_input(this.#session);
-      this.#decode ??= decoderFor(this.#settings.encodingName);
+      const { session, unwindData } = this.#state;
       try {
-        this.#run(lib, out);
+        if (this.#heldSurrogate) {
+          const bytes = encoder.encode(this.#heldSurrogate);
+          const at = copyIn(lib, bytes);
+          lib.qs_session_push(session, at, bytes.length);
+          lib.qs_free(at);
+          this.#heldSurrogate = '';
+        }
+        lib.qs_session_end_input(session);
+        this.#decode ??= decoderFor(this.#settings.encodingName);
+        if (!lib.qs_session_finished(session)) this.#run(lib, out);
       } finally {
         this.#ended = true;
         abandoned?.unregister(this);
-        if (runtime.exports === lib) lib.qs_session_destroy(this.#session);
+        if (runtime.exports === lib) {
+          lib.qs_session_destroy(session);
+          lib.qs_free(unwindData);
+        }
       }
       return out;
     });

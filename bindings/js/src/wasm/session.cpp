@@ -1,6 +1,8 @@
-// The export layer: a session per split call or Splitter. It takes the script's bytes (the whole
-// script in place, or chunks pushed as they come), runs the lexer over them a line at a time and
-// writes each item it completes as a record (js_records.h) for JavaScript to read in batches.
+// The export layer: a session per split call or Splitter, over the library's script reader. It
+// feeds the reader the script's bytes (the whole script in place, or chunks pushed as they
+// come) and writes each item the reader yields as a record (js_records.h) for JavaScript to
+// read in batches.
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,43 +10,81 @@
 #include <vector>
 
 #include "js_records.h"
-#include "quillscan/quillscan.h"
+#include "quillscan/quillscan_script.h"
 
+// Exported by name from the module; a plain C function in a native build (the benchmark's
+// yardstick runs the same layer natively).
+#if defined(__wasm__)
 #define QS_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+// note [waiting for input]: a Splitter's reader asks for bytes that have not been pushed yet.
+// The module is built with binaryen's asyncify over the reader's functions, so this import can
+// unwind the reader's call stack back to JavaScript and rewind it when the next chunk comes;
+// src/api.js does both. It returns once bytes or the end may be there: the caller looks again.
+extern "C" __attribute__((import_module("quillscan"), import_name("wait_input"))) void qs_wait_input(void);
+#else
+#define QS_EXPORT(name) extern "C"
+static void qs_wait_input(void) {}
+#endif
 
 namespace quillscan_js {
 
 namespace {
 
-constexpr size_t batch_records = 4096;      // records per batch before JavaScript reads them
-constexpr size_t batch_text = 1u << 20;     // arena bytes per batch (a longer item still fits)
+constexpr size_t batch_records = 4096;   // records per batch before JavaScript reads them
+constexpr size_t batch_text = 1u << 20;  // arena bytes per batch (a longer item still fits)
 
 // Where UTF-16 indexes of the caller's string are counted from: JavaScript encoded it to the
-// UTF-8 bytes the session scans, so each byte offset has one UTF-16 index.
+// UTF-8 bytes the session reads, so each byte offset on a character boundary has one index.
 struct utf16_cursor {
-    int64_t byte = 0;    // a byte offset on a character boundary
-    int64_t index = 0;   // its UTF-16 index
+    int64_t byte = 0;   // a byte offset on a character boundary
+    int64_t index = 0;  // its UTF-16 index
+};
+
+// The rows of a data block being collected, up to its end item.
+struct data_block {
+    bool open = false;     // rows are being collected
+    std::string rows;      // each row with its line feed
+    long first_line = 0;   // of the first row
+    int64_t start = 0;     // offset of the first row
 };
 
 struct session {
-    int encoding = CW_ENC_UTF8;       // client encoding number
-    bool standard_strings = true;     // '...' keeps backslashes plain
-    bool utf16_slices = false;        // the input came from a string: report UTF-16 slices
-    const char *source = nullptr;     // the whole input, in place (split, items); not owned
-    int64_t source_length = 0;        // its bytes
-    std::string pending;              // pushed bytes after the last complete line (Splitter)
-    int64_t pending_offset = 0;       // byte offset of pending's first byte in the input
-    bool ended = false;               // no more input comes
-    bool finished = false;            // the end of the input was scanned
-    quill_scan_context *scan = nullptr;  // owned
-    KXExpBuffer query = nullptr;      // owned; the statement being collected
-    long line = 0;                    // lines scanned
-    long first_line = 0;              // the statement's first line; 0 while it holds nothing
-    int64_t first_offset = 0;         // byte offset where that line begins
-    std::vector<record> records;      // the batch being written
-    std::string arena;                // texts of the batch
-    utf16_cursor cursor;              // note: only moved forward by whole items
+    quill_script *script = nullptr;  // owned
+    bool utf16_slices = false;       // the input came from a string: report UTF-16 slices
+    const char *source = nullptr;    // the whole input, in place (split, items); not owned
+    size_t source_length = 0;        // its bytes
+    size_t source_read = 0;          // bytes of it handed to the reader
+    std::string pending;             // pushed bytes not yet handed to the reader (Splitter)
+    bool streaming = false;          // the input comes by push
+    bool ended = false;              // no more input comes
+    bool finished = false;           // the reader has yielded its last item
+    data_block data;                 // a COPY block in progress
+    std::vector<record> records;     // the batch being written
+    std::string arena;               // texts of the batch
+    utf16_cursor cursor;             // moved to each offset asked for
 };
+
+// The reader's read callback: the next bytes of the input. A Splitter's session with nothing
+// pushed waits (note [waiting for input]); no local here points into pending across the wait.
+ptrdiff_t read_input(void *handle, char *buffer, size_t capacity) {
+    auto &s = *static_cast<session *>(handle);
+    if (!s.streaming) {
+        const size_t count = std::min(capacity, s.source_length - s.source_read);
+        std::memcpy(buffer, s.source + s.source_read, count);
+        s.source_read += count;
+        return static_cast<ptrdiff_t>(count);
+    }
+    while (s.pending.empty() && !s.ended) qs_wait_input();
+    const size_t count = std::min(capacity, s.pending.size());
+    std::memcpy(buffer, s.pending.data(), count);
+    s.pending.erase(0, count);
+    return static_cast<ptrdiff_t>(count);
+}
+
+// A library that splits text from elsewhere opens no file the text names, whatever asks.
+int refuse_include(const char *, quill_script_source *, char **, void *) {
+    return EPERM;
+}
 
 uint32_t keep_text(session &s, const char *text, size_t length) {
     const auto offset = static_cast<uint32_t>(s.arena.size());
@@ -63,11 +103,30 @@ int64_t utf16_index(session &s, int64_t byte) {
     return s.cursor.index;
 }
 
-record &add_record(session &s, int32_t kind, const char *text, size_t length) {
+bool same_bytes(const char *a, const char *b, size_t length) {
+    // Eight bytes a step: the C library's memcmp compares one at a time.
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+record &add_record(session &s, int32_t kind, const char *text, size_t length, const script_item &item) {
     record r{};
     r.kind = kind;
+    r.start = static_cast<double>(item.start);
+    r.end = static_cast<double>(item.end);
     r.slice_from = -1;
     r.slice_to = -1;
+    r.first_line = static_cast<int32_t>(item.first_line);
+    r.last_line = static_cast<int32_t>(item.last_line);
     r.sent_by = -1;
     r.name = -1;
     r.length = static_cast<uint32_t>(length);
@@ -76,82 +135,69 @@ record &add_record(session &s, int32_t kind, const char *text, size_t length) {
     return s.records.back();
 }
 
-// When the item's text is its own source bytes, JavaScript takes it from the caller's string.
-void mark_slice(session &s, record &r, const char *text) {
-    if (!s.utf16_slices || s.source == nullptr) return;
-    const auto length = static_cast<int64_t>(r.length);
-    if (r.end - r.start != static_cast<double>(length)) return;
-    const auto start = static_cast<int64_t>(r.start);
-    if (std::memcmp(s.source + start, text, static_cast<size_t>(length)) != 0) return;
-    r.slice_from = static_cast<double>(utf16_index(s, start));
-    r.slice_to = static_cast<double>(utf16_index(s, start + length));
+// When the text is the item's own source bytes, JavaScript takes it from the caller's string.
+void mark_slice(session &s, record &r, const script_item &item) {
+    if (!s.utf16_slices) return;
+    if (item.end - item.start != static_cast<int64_t>(item.length) || item.end > static_cast<int64_t>(s.source_length))
+        return;
+    if (!same_bytes(s.source + item.start, item.text, item.length)) return;
+    r.slice_from = static_cast<double>(utf16_index(s, item.start));
+    r.slice_to = static_cast<double>(utf16_index(s, item.end));
 }
 
-void add_statement(session &s, int64_t end, bool terminated, continuation_kind open) {
-    record &r = add_record(s, KIND_STATEMENT, s.query->data, s.query->len);
-    r.first_line = static_cast<int32_t>(s.first_line);
-    r.last_line = static_cast<int32_t>(s.line);
-    r.start = static_cast<double>(s.first_offset);
-    r.end = static_cast<double>(end);
-    r.flags = terminated ? FLAG_TERMINATED : 0;
-    r.open = open;
-    if (terminated) r.sent_by = static_cast<int32_t>(keep_text(s, ";", 1));
-    mark_slice(s, r, s.query->data);
-    resetKXExpBuffer(s.query);
-    s.first_line = 0;
-}
-
-// A command runs from its backslash to the end of the line; its name to the first blank.
-void add_command(session &s, const char *line, int64_t line_offset, size_t at, size_t length) {
-    const char *text = line + at;
-    const size_t text_length = length - at;
-    record &r = add_record(s, KIND_COMMAND, text, text_length);
-    r.first_line = r.last_line = static_cast<int32_t>(s.line);
-    r.start = static_cast<double>(line_offset + static_cast<int64_t>(at));
-    r.end = static_cast<double>(line_offset + static_cast<int64_t>(length));
-    size_t name_end = 1;
-    while (name_end < text_length && text[name_end] != ' ' && text[name_end] != '\t') ++name_end;
-    r.name = static_cast<int32_t>(keep_text(s, text + 1, name_end - 1));
-}
-
-void scan_line(session &s, const char *line, size_t length, int64_t line_offset) {
-    ++s.line;
-    if (s.query->len != 0) appendKXExpBufferChar(s.query, '\n');
-    quill_scan_setup(s.scan, line, static_cast<int>(length), s.encoding, s.standard_strings);
-    for (;;) {
-        const size_t before = s.query->len;
-        continuation_kind cont = CONT_NONE;
-        const scan_outcome outcome = quill_scan(s.scan, s.query, &cont);
-        if (s.first_line == 0 && s.query->len > before) {
-            s.first_line = s.line;
-            s.first_offset = line_offset;
-        }
-        if (outcome == OUTCOME_SEMICOLON) {
-            add_statement(s, line_offset + static_cast<int64_t>(length), true, CONT_NONE);
-            continue;
-        }
-        if (outcome == OUTCOME_BACKSLASH) {
-            // The lexer stops just after the backslash; the command is the rest of the line.
-            size_t at = length;
-            while (at > 0 && line[at - 1] != '\\') --at;
-            add_command(s, line, line_offset, at == 0 ? 0 : at - 1, length);
-            quill_scan_finish(s.scan);
-            quill_scan_reselect_sql_lexer(s.scan);
+void add_item(session &s, const script_item &item) {
+    switch (item.kind) {
+        case ITEM_STATEMENT: {
+            record &r = add_record(s, KIND_STATEMENT, item.text, item.length, item);
+            r.flags = (item.terminated ? FLAG_TERMINATED : 0) | (item.data_follows ? FLAG_DATA_FOLLOWS : 0);
+            r.open = item.open;
+            if (item.sent_by != nullptr)
+                r.sent_by = static_cast<int32_t>(keep_text(s, item.sent_by, std::strlen(item.sent_by)));
+            mark_slice(s, r, item);
             return;
         }
-        break;
+        case ITEM_COMMAND: {
+            record &r = add_record(s, KIND_COMMAND, item.text, item.length, item);
+            r.flags = item.data_follows ? FLAG_DATA_FOLLOWS : 0;
+            r.name = static_cast<int32_t>(keep_text(s, item.name, std::strlen(item.name)));
+            // The pairs go first, four-byte aligned, then the texts they point to.
+            s.arena.resize((s.arena.size() + 3) & ~size_t{3});
+            r.args = static_cast<uint32_t>(s.arena.size());
+            r.arg_count = static_cast<uint32_t>(item.arg_count);
+            s.arena.resize(s.arena.size() + 8 * item.arg_count);
+            for (size_t k = 0; k < item.arg_count; ++k) {
+                const uint32_t pair[2] = {keep_text(s, item.args[k], item.arg_lengths[k]),
+                                          static_cast<uint32_t>(item.arg_lengths[k])};
+                std::memcpy(&s.arena[r.args + 8 * k], pair, sizeof pair);
+            }
+            return;
+        }
+        case ITEM_DATA_ROW:
+            if (!s.data.open) {
+                s.data = {true, {}, item.first_line, item.start};
+            }
+            s.data.rows.append(item.text, item.length);
+            s.data.rows.push_back('\n');
+            return;
+        case ITEM_DATA_END: {
+            script_item block = item;
+            if (s.data.open) {
+                block.first_line = s.data.first_line;
+                block.start = s.data.start;
+            }
+            record &r = add_record(s, KIND_DATA, s.data.rows.data(), s.data.rows.size(), block);
+            r.flags = item.length != 0 ? FLAG_TERMINATED : 0;
+            s.data = {};
+            return;
+        }
+        case ITEM_DIAGNOSTIC: {
+            record &r = add_record(s, KIND_DIAGNOSTIC, item.text, item.length, item);
+            r.severity = item.severity;
+            return;
+        }
+        case ITEM_INPUT_END:
+            return;  // what it ended inside is on the statement, and an open \if a diagnostic
     }
-    quill_scan_finish(s.scan);
-}
-
-void scan_end(session &s) {
-    s.finished = true;
-    if (s.query->len == 0) return;
-    continuation_kind cont = CONT_NONE;
-    quill_scan_setup(s.scan, "", 0, s.encoding, s.standard_strings);
-    quill_scan(s.scan, s.query, &cont);
-    quill_scan_finish(s.scan);
-    add_statement(s, s.source ? s.source_length : s.pending_offset, false, cont);
 }
 
 bool batch_full(const session &s) {
@@ -180,34 +226,40 @@ QS_EXPORT(qs_encoding_name) const char *qs_encoding_name(int encoding) {
     return cw_encoding_name(encoding);
 }
 
+// A session over one input: the whole of it in place (streaming 0: set_source follows) or
+// pushed in chunks (streaming 1).
 QS_EXPORT(qs_session_create)
-session *qs_session_create(int encoding, int standard_strings, int sql_bodies, int utf16_slices) {
-    (void)sql_bodies;
+session *qs_session_create(int encoding, int standard_strings, int sql_bodies, int utf16_slices, int streaming) {
+    quill_script_options options;
+    quill_script_options_init(&options);
+    options.encoding = encoding;
+    options.standard_strings = standard_strings != 0;
+    options.sql_bodies = sql_bodies != 0;
+    options.follow_includes = false;
+    options.open_include = quillscan_js::refuse_include;
     auto *s = new session;
-    s->encoding = encoding;
-    s->standard_strings = standard_strings != 0;
     s->utf16_slices = utf16_slices != 0;
-    s->scan = quill_scan_create(nullptr);
-    s->query = createKXExpBuffer();
+    s->streaming = streaming != 0;
+    s->script = quill_script_create(&options);
+    quill_script_add_input(s->script, "input", {quillscan_js::read_input, nullptr, s});
     return s;
 }
 
 QS_EXPORT(qs_session_destroy) void qs_session_destroy(session *s) {
     if (s == nullptr) return;
-    quill_scan_destroy(s->scan);
-    destroyKXExpBuffer(s->query);
+    quill_script_destroy(s->script);
     delete s;
 }
 
 QS_EXPORT(qs_session_set_variable)
-int qs_session_set_variable(session *, const char *, const char *) {
-    return 1;
+int qs_session_set_variable(session *s, const char *name, const char *value) {
+    return quill_script_set_variable(s->script, name, value) ? 1 : 0;
 }
 
 // The whole input, in place: it stays the caller's and unchanged until the session is done.
 QS_EXPORT(qs_session_set_source) void qs_session_set_source(session *s, const char *bytes, size_t length) {
     s->source = bytes;
-    s->source_length = static_cast<int64_t>(length);
+    s->source_length = length;
     s->ended = true;
 }
 
@@ -220,42 +272,34 @@ QS_EXPORT(qs_session_end_input) void qs_session_end_input(session *s) {
     s->ended = true;
 }
 
-// Scans on until a batch is full or the input is used up; the count of records written.
+// Reads items until a batch is full or the reader has yielded its last; the count of records in
+// the batch. A Splitter's session may wait for input inside (note [waiting for input]): the
+// records written before it waited are there to read all the same (qs_session_count).
 QS_EXPORT(qs_session_run) size_t qs_session_run(session *s) {
     using namespace quillscan_js;
+    script_item item;
+    while (!s->finished && !batch_full(*s)) {
+        if (!quill_script_next(s->script, &item)) {
+            s->finished = true;
+            break;
+        }
+        add_item(*s, item);
+    }
+    return s->records.size();
+}
+
+QS_EXPORT(qs_session_count) size_t qs_session_count(session *s) {
+    return s->records.size();
+}
+
+QS_EXPORT(qs_session_finished) int qs_session_finished(session *s) {
+    return s->finished ? 1 : 0;
+}
+
+// JavaScript has read the batch: the next one starts empty.
+QS_EXPORT(qs_session_clear) void qs_session_clear(session *s) {
     s->records.clear();
     s->arena.clear();
-    if (s->source != nullptr) {
-        const char *end = s->source + s->source_length;
-        while (!batch_full(*s) && s->pending_offset < s->source_length) {
-            const char *line = s->source + s->pending_offset;
-            const char *feed = static_cast<const char *>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
-            const char *line_end = feed ? feed : end;
-            scan_line(*s, line, static_cast<size_t>(line_end - line), s->pending_offset);
-            s->pending_offset = (line_end - s->source) + (feed ? 1 : 0);
-        }
-    } else {
-        size_t used = 0;
-        while (!batch_full(*s)) {
-            const void *feed = std::memchr(s->pending.data() + used, '\n', s->pending.size() - used);
-            if (feed == nullptr) break;
-            const size_t line_end = static_cast<size_t>(static_cast<const char *>(feed) - s->pending.data());
-            scan_line(*s, s->pending.data() + used, line_end - used, s->pending_offset);
-            s->pending_offset += static_cast<int64_t>(line_end + 1 - used);
-            used = line_end + 1;
-        }
-        s->pending.erase(0, used);
-        if (s->ended && !batch_full(*s) && !s->pending.empty()) {
-            const std::string last = std::move(s->pending);
-            s->pending.clear();
-            scan_line(*s, last.data(), last.size(), s->pending_offset);
-            s->pending_offset += static_cast<int64_t>(last.size());
-        }
-    }
-    if (s->ended && !s->finished && !batch_full(*s) &&
-        (s->source == nullptr ? s->pending.empty() : s->pending_offset >= s->source_length))
-        scan_end(*s);
-    return s->records.size();
 }
 
 QS_EXPORT(qs_session_records) const void *qs_session_records(session *s) {
