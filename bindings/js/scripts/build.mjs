@@ -17,7 +17,10 @@ function exportLayer() {
   // The stack pointer is exported (a mutable global) for a waiting Splitter's stack to be set
   // aside (note [waiting for input] in session.cpp).
   const flags = ['-I', join(repo, 'include'), '-Wall', '-Wextra', '-Werror', '-mmutable-globals'];
-  return new Map(readdirSync(folder).filter((f) => f.endsWith('.cpp')).map((f) => [join(folder, f), flags]));
+  // memory_ops.cpp alone uses bulk memory: wasm-ld would take it, in a file with thread-local
+  // data (errno), for a module with threads.
+  return new Map(readdirSync(folder).filter((f) => f.endsWith('.cpp'))
+    .map((f) => [join(folder, f), f === 'memory_ops.cpp' ? [...flags, '-mbulk-memory'] : flags]));
 }
 
 const targetFlags = ['--target=wasm32-wasi', '--sysroot=/usr'];
@@ -109,7 +112,7 @@ function asyncify(input, output) {
   if (!names.some((name) => name.includes('read_input'))) throw new Error('asyncify: the export layer\'s read callback is not in the module');
   run(tool('WASM_OPT', ['wasm-opt']), [input, '-o', output, '--enable-mutable-globals', '--asyncify',
     '--pass-arg=asyncify-imports@quillscan.wait_input', `--pass-arg=asyncify-onlylist@${names.join(',')}`,
-    '-O2', '--strip-debug', '--strip-producers']);
+    '-O2', '--strip-producers', ...(process.env.QUILLSCAN_WASM_NAMES ? ['-g'] : ['--strip-debug'])]);
 }
 
 function assemble() {

@@ -137,8 +137,9 @@ function checkInput(sql, what) {
   throw new TypeError(`quillscan: ${what} must be a string or a Uint8Array, not ${describe(sql)}`);
 }
 
-function createSession(lib, settings, fromString, streaming) {
-  const session = lib.qs_session_create(settings.encoding, settings.standardStrings ? 1 : 0, settings.sqlBodies ? 1 : 0, fromString ? 1 : 0, streaming ? 1 : 0);
+// slices: 0 for bytes, 1 for a string's UTF-8 bytes, 2 for an ASCII string's.
+function createSession(lib, settings, slices, streaming) {
+  const session = lib.qs_session_create(settings.encoding, settings.standardStrings ? 1 : 0, settings.sqlBodies ? 1 : 0, slices, streaming ? 1 : 0);
   if (session === 0) throw new RangeError('quillscan: no memory for a new session');
   for (const [name, value] of settings.variables) {
     const nameAt = cStringIn(lib, name, `the name of variable "${name}"`);
@@ -234,8 +235,8 @@ function runWhole(sql, options, statementsOnly) {
   const decode = fromString ? decoderFor('UTF8') : decoderFor(settings.encodingName);
   return guarded((lib) => {
     const out = [];
-    const session = createSession(lib, settings, fromString, false);
     let input = 0;
+    let session = 0;
     try {
       let length;
       if (fromString) [input, length] = stringIn(lib, sql);
@@ -243,6 +244,9 @@ function runWhole(sql, options, statementsOnly) {
         input = copyIn(lib, sql);
         length = sql.length;
       }
+      // One byte per character: byte offsets are UTF-16 indexes.
+      const slices = !fromString ? 0 : length === sql.length ? 2 : 1;
+      session = createSession(lib, settings, slices, false);
       lib.qs_session_set_source(session, input, length);
       do {
         const count = lib.qs_session_run(session);
@@ -251,7 +255,7 @@ function runWhole(sql, options, statementsOnly) {
       } while (!lib.qs_session_finished(session));
     } finally {
       if (runtime.exports === lib) {
-        lib.qs_session_destroy(session);
+        if (session) lib.qs_session_destroy(session);
         if (input) lib.qs_free(input);
       }
     }
@@ -303,7 +307,7 @@ class Splitter {
   constructor(options) {
     this.#settings = readOptions(options);
     guarded((lib) => {
-      const session = createSession(lib, this.#settings, false, true);
+      const session = createSession(lib, this.#settings, 0, true);
       const unwindData = lib.qs_alloc(UNWIND_BYTES);
       this.#state = { session, unwindData, generation: runtime.generation };
     });

@@ -51,6 +51,7 @@ struct data_block {
 struct session {
     quill_script *script = nullptr;  // owned
     bool utf16_slices = false;       // the input came from a string: report UTF-16 slices
+    bool ascii = false;              // ... of ASCII characters only: indexes are offsets
     const char *source = nullptr;    // the whole input, in place (split, items); not owned
     size_t source_length = 0;        // its bytes
     size_t source_read = 0;          // bytes of it handed to the reader
@@ -94,10 +95,21 @@ uint32_t keep_text(session &s, const char *text, size_t length) {
 }
 
 // The UTF-16 index of a byte offset of the string's UTF-8 bytes, counted from the cursor in
-// either direction: lead bytes count one unit, four-byte leads two.
+// either direction: every byte but a continuation byte (10xxxxxx) is one unit, and a four-byte
+// lead (11110xxx) one more. Forward, eight bytes a step. An ASCII string needs no counting.
 int64_t utf16_index(session &s, int64_t byte) {
+    if (s.ascii) return byte;
     auto units = [](unsigned char c) { return (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1; };
     const auto *bytes = reinterpret_cast<const unsigned char *>(s.source);
+    while (s.cursor.byte + 8 <= byte) {
+        uint64_t x;
+        std::memcpy(&x, bytes + s.cursor.byte, 8);
+        constexpr uint64_t high = 0x8080808080808080u;
+        const uint64_t continuation = x & ~(x << 1) & high;
+        const uint64_t four_byte_lead = x & (x << 1) & (x << 2) & (x << 3) & high;
+        s.cursor.index += 8 - __builtin_popcountll(continuation) + __builtin_popcountll(four_byte_lead);
+        s.cursor.byte += 8;
+    }
     while (s.cursor.byte < byte) s.cursor.index += units(bytes[s.cursor.byte++]);
     while (s.cursor.byte > byte) s.cursor.index -= units(bytes[--s.cursor.byte]);
     return s.cursor.index;
@@ -118,6 +130,7 @@ bool same_bytes(const char *a, const char *b, size_t length) {
     return true;
 }
 
+// text may be NULL: the record's text is then its slice of the caller's string.
 record &add_record(session &s, int32_t kind, const char *text, size_t length, const script_item &item) {
     record r{};
     r.kind = kind;
@@ -130,17 +143,20 @@ record &add_record(session &s, int32_t kind, const char *text, size_t length, co
     r.sent_by = -1;
     r.name = -1;
     r.length = static_cast<uint32_t>(length);
-    r.text = keep_text(s, text, length);
+    r.text = text != nullptr ? keep_text(s, text, length) : 0;
     s.records.push_back(r);
     return s.records.back();
 }
 
-// When the text is the item's own source bytes, JavaScript takes it from the caller's string.
+// Whether the item's text is its own source bytes, which JavaScript then takes from the
+// caller's string instead of decoding a copy.
+bool is_slice(const session &s, const script_item &item) {
+    return s.utf16_slices && item.end - item.start == static_cast<int64_t>(item.length) &&
+           item.end <= static_cast<int64_t>(s.source_length) &&
+           same_bytes(s.source + item.start, item.text, item.length);
+}
+
 void mark_slice(session &s, record &r, const script_item &item) {
-    if (!s.utf16_slices) return;
-    if (item.end - item.start != static_cast<int64_t>(item.length) || item.end > static_cast<int64_t>(s.source_length))
-        return;
-    if (!same_bytes(s.source + item.start, item.text, item.length)) return;
     r.slice_from = static_cast<double>(utf16_index(s, item.start));
     r.slice_to = static_cast<double>(utf16_index(s, item.end));
 }
@@ -148,12 +164,13 @@ void mark_slice(session &s, record &r, const script_item &item) {
 void add_item(session &s, const script_item &item) {
     switch (item.kind) {
         case ITEM_STATEMENT: {
-            record &r = add_record(s, KIND_STATEMENT, item.text, item.length, item);
+            const bool slice = is_slice(s, item);
+            record &r = add_record(s, KIND_STATEMENT, slice ? nullptr : item.text, item.length, item);
             r.flags = (item.terminated ? FLAG_TERMINATED : 0) | (item.data_follows ? FLAG_DATA_FOLLOWS : 0);
             r.open = item.open;
             if (item.sent_by != nullptr)
                 r.sent_by = static_cast<int32_t>(keep_text(s, item.sent_by, std::strlen(item.sent_by)));
-            mark_slice(s, r, item);
+            if (slice) mark_slice(s, r, item);
             return;
         }
         case ITEM_COMMAND: {
@@ -229,6 +246,7 @@ QS_EXPORT(qs_encoding_name) const char *qs_encoding_name(int encoding) {
 // A session over one input: the whole of it in place (streaming 0: set_source follows) or
 // pushed in chunks (streaming 1).
 QS_EXPORT(qs_session_create)
+// utf16_slices: 0 for bytes, 1 for a string's UTF-8, 2 for an ASCII string's.
 session *qs_session_create(int encoding, int standard_strings, int sql_bodies, int utf16_slices, int streaming) {
     quill_script_options options;
     quill_script_options_init(&options);
@@ -239,6 +257,7 @@ session *qs_session_create(int encoding, int standard_strings, int sql_bodies, i
     options.open_include = quillscan_js::refuse_include;
     auto *s = new session;
     s->utf16_slices = utf16_slices != 0;
+    s->ascii = utf16_slices == 2;
     s->streaming = streaming != 0;
     s->script = quill_script_create(&options);
     quill_script_add_input(s->script, "input", {quillscan_js::read_input, nullptr, s});
