@@ -7,7 +7,7 @@ namespace quillscan::bench {
 
 namespace {
 
-constexpr quill_scan_callbacks no_callbacks = {nullptr, nullptr};
+constexpr quill_scan_callbacks no_callbacks = {nullptr, nullptr, nullptr};
 
 void note_statement(drive_record *record, KXExpBuffer query) {
     record->statement_starts.push_back(record->statements.size());

@@ -44,7 +44,7 @@ char *lookup(const char *name, substitution_quoting quoting, void *) {
 
 void ignore_warning(const char *, ...) {}
 
-constexpr quill_scan_callbacks callbacks = {lookup, ignore_warning};
+constexpr quill_scan_callbacks callbacks = {lookup, ignore_warning, nullptr};
 
 std::string variable_script(int statements) {
     static const char *const shapes[] = {

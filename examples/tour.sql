@@ -16,7 +16,7 @@ CREATE FUNCTION next_id(n int) RETURNS int LANGUAGE sql AS $body$
     SELECT n + 1;  -- inside a dollar quote: this semicolon does not end anything
 $body$;
 
-\echo backslash commands are passed through; \set and \unset act
+\echo backslash commands are passed through \echo two on one line are two
 SELECT title, :{?author} AS author_set, :{?editor} AS editor_set
   FROM :"tbl"
  WHERE id <= :max;

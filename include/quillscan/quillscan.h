@@ -8,6 +8,7 @@
 #define QUILLSCAN_QUILLSCAN_H
 
 #include <stdbool.h>
+#include <stddef.h>
 
 #include "kxsupport/kxsupport.h"
 
@@ -56,6 +57,12 @@ typedef struct quill_scan_callbacks {
     /* Receives the warning on a recursive variable expansion (a printf-style format). May be
      * NULL; the warning is then dropped. */
     void (*report_error)(const char *fmt, ...);
+    /* The text between backquotes in a command argument (quillscan_command.h; normal and
+     * file-or-pipe modes), length bytes at command (NUL-terminated), valid only during the call.
+     * Returns a new NUL-terminated string that the lexer releases with free, to stand in its
+     * place, or NULL to keep the backquoted text as typed. May be NULL: the text then stays as
+     * typed, with a warning through report_error. The library never runs anything itself. */
+    char *(*run_backquoted)(const char *command, size_t length, void *callback_context);
 } quill_scan_callbacks;
 
 /* A new context with an empty lexical state and no line, owned by the caller until
@@ -111,6 +118,12 @@ unsigned quill_scan_get_options(const quill_scan_context *ctx);
  * starts in its file); -1 when that call found the buffer holding text or appended nothing.
  * When that byte came from a variable's value, the offset of the reference in the line. */
 int quill_scan_last_start_offset(const quill_scan_context *ctx);
+
+/* Offset in the caller's line of the next byte the context will read: where the last scan
+ * or command-lexer call stopped (while a variable's value is being scanned, just past its
+ * reference on the line); 0 with no line set up. Lets a caller say where the commands and
+ * statements of its file lie. */
+int quill_scan_line_offset(const quill_scan_context *ctx);
 
 /* True when the last scan stopped inside a literal, identifier, comment or after U&'...'
  * (where a UESCAPE clause may follow); parentheses do not count. */

@@ -30,8 +30,8 @@ typedef struct quill_script_source {
  * new string, freed by the reader with free, naming the file whatever path reached it: two paths
  * of one file give equal identities; NULL: the path is the identity) and returns 0, or returns
  * an errno value. */
-typedef int (*quill_script_open_fn)(const char *path, quill_script_source *source,
-                                    char **identity, void *user);
+typedef int (*quill_script_open_fn)(const char *path, quill_script_source *source, char **identity,
+                                    void *user);
 
 /* Include files nest at most this deep; one more is an error, as a cycle is. */
 #define QUILL_SCRIPT_MAX_INCLUDE_DEPTH 32
@@ -48,10 +48,11 @@ typedef struct quill_script_options {
      * kept as typed, with a warning diagnostic. */
     char *(*run_backquoted)(const char *command, size_t length, void *user);
     void *user; /* handed to open_include, run_backquoted and lookup_variable */
-    /* A value for a variable the table does not hold (a new string, released with free), or
-     * NULL for none. Called only where a terminal looks a variable up: never in a conditional
-     * branch that is not taken. NULL: the table alone. */
-    char *(*lookup_variable)(const char *name, void *user);
+    /* The text for a reference to a variable the table does not hold, in the form asked (as
+     * quill_scan_callbacks.lookup_variable: the quoted forms carry their own quotes): a new
+     * string, released with free, or NULL for none. Called only where a terminal looks a
+     * variable up: never in a conditional branch that is not taken. NULL: the table alone. */
+    char *(*lookup_variable)(const char *name, substitution_quoting quoting, void *user);
 } quill_script_options;
 
 /* Fills *options with the defaults above. */

@@ -1,9 +1,11 @@
 // The lexer for C++ callers: quill::Scanner owns a scan context, its query buffer and the line
 // being scanned; variable lookups and warnings are any callables; results are values. quill::split
-// cuts a whole script into its statements. Header-only over quillscan.h; needs C++17.
+// cuts a whole script into its statements with the library's script reader, as quillsplit does.
+// Header-only over quillscan.h and quillscan_script.h; needs C++17.
 #ifndef QUILLSCAN_SCANNER_HPP
 #define QUILLSCAN_SCANNER_HPP
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstddef>
@@ -23,6 +25,7 @@
 
 #include "kxsupport/kxsupport.h"
 #include "quillscan/quillscan.h"
+#include "quillscan/quillscan_script.h"
 
 namespace quill {
 
@@ -193,15 +196,19 @@ warning_thunk(const char *format, ...) noexcept {
 }
 
 // One constant record for every Scanner; the passthrough pointer tells them apart.
-inline constexpr quill_scan_callbacks scanner_callbacks = {lookup_thunk, warning_thunk};
+inline constexpr quill_scan_callbacks scanner_callbacks = {lookup_thunk, warning_thunk, nullptr};
 
-// True when text holds more than blanks, block comments and a semicolon. Line comments never
-// reach the query and leading blanks are dropped, so only block comments (which nest) and
-// blanks can stand before the first real byte.
+// True when text holds more than blanks, comments and a semicolon. Leading blanks and line
+// comments before a statement never reach it, so only block comments (which nest), and blanks
+// and kept line comments after them, can stand before the first real byte.
 inline bool holds_statement(std::string_view text) {
     std::size_t i = 0;
     for (;;) {
         while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+        if (text.substr(i, 2) == "--") {
+            while (i < text.size() && text[i] != '\n') ++i;
+            continue;
+        }
         if (text.substr(i, 2) != "/*") break;
         int depth = 0;
         while (i < text.size()) {
@@ -219,6 +226,49 @@ inline bool holds_statement(std::string_view text) {
     const std::string_view rest = text.substr(i);
     return !rest.empty() && rest != ";";
 }
+
+// What split hands the script reader: the script's bytes and the caller's callables.
+struct split_run {
+    std::string_view script;     // the whole script
+    std::size_t at = 0;          // next byte to hand over
+    const options *opts;         // lookup and warning
+    std::exception_ptr failure;  // first exception a callable threw
+
+    static std::ptrdiff_t read(void *handle, char *buffer, std::size_t capacity) noexcept {
+        auto *run = static_cast<split_run *>(handle);
+        const std::size_t n = std::min(capacity, run->script.size() - run->at);
+        std::memcpy(buffer, run->script.data() + run->at, n);
+        run->at += n;
+        return static_cast<std::ptrdiff_t>(n);
+    }
+
+    // No exception may cross into the reader: the first is kept, and it sees "no value".
+    static char *lookup(const char *name, substitution_quoting form, void *user) noexcept {
+        auto *run = static_cast<split_run *>(user);
+        if (run->failure || !run->opts->lookup) return nullptr;
+        try {
+            std::optional<std::string> value =
+                run->opts->lookup(std::string_view(name), static_cast<quoting>(form));
+            if (!value) return nullptr;
+            if (value->find('\0') != std::string::npos)
+                throw std::invalid_argument(std::string("quill: the value of variable \"") + name +
+                                            "\" holds a NUL byte, which the lexer cannot take");
+            auto *copy = static_cast<char *>(std::malloc(value->size() + 1));  // freed by it
+            if (copy == nullptr) throw std::bad_alloc();
+            std::memcpy(copy, value->c_str(), value->size() + 1);
+            return copy;
+        } catch (...) {
+            run->failure = std::current_exception();
+            return nullptr;
+        }
+    }
+};
+
+// Releases the reader however split leaves.
+struct script_owner {
+    quill_script *script;
+    ~script_owner() { quill_script_destroy(script); }
+};
 
 }  // namespace detail
 
@@ -324,48 +374,47 @@ class Scanner {
     std::unique_ptr<detail::scanner_parts> parts_;  // never null until moved from
 };
 
-// Cuts a whole script into its statements, a line (up to each line feed) at a time, with the
-// options' encoding, string mode and callables. A backslash starts a terminal command that runs
-// to the end of its line and is no statement. Statements holding nothing but blanks, comments
-// and the semicolon are left out; text left after the last semicolon is the last statement,
-// with its open field saying what it was left inside. Exceptions of the callables propagate.
+// Cuts a whole script into the statements a terminal would send, a line (up to each line feed)
+// at a time, with the options' encoding, string mode and callables: the library's script reader
+// with its defaults (function bodies kept whole, line comments inside a statement kept) and no
+// include followed. Backslash commands are no statements, but the ones that send the buffer
+// (\g and its kin) end one, and \if ... \endif choose the lines. Statements holding nothing
+// but blanks, comments and the semicolon are left out; text left after the last statement is
+// the last one, with its open field saying what it was left inside. The reader's warnings go to
+// the warning callable, one line each. Exceptions of the callables propagate.
 inline std::vector<statement> split(std::string_view script, options opts = {}) {
-    const int encoding = opts.encoding;
-    const bool standard_strings = opts.standard_strings;
-    Scanner scanner(std::move(opts));
-    std::vector<statement> statements;
-    std::size_t line_number = 0;
-    std::size_t first_line = 0;  // 0 while the query holds nothing
-    for (std::size_t start = 0; start < script.size();) {
-        std::size_t end = script.find('\n', start);
-        if (end == std::string_view::npos) end = script.size();
-        ++line_number;
-        scanner.setup(script.substr(start, end - start));
-        for (;;) {
-            const scan_result step = scanner.scan();
-            if (first_line == 0 && !scanner.query().empty()) first_line = line_number;
-            if (step.outcome != outcome::semicolon) break;  // line used up, or a command
-            if (detail::holds_statement(scanner.query()))
-                statements.push_back(
-                    {scanner.take_query(), first_line, line_number, continuation::none});
-            scanner.clear_query();
-            first_line = 0;
-        }
-        start = end + 1;
-    }
-    scanner.finish();
-    if (scanner.query().empty()) return statements;
+    if (cw_encoding_name(opts.encoding) == nullptr)
+        throw std::invalid_argument("quill: unknown client encoding number " +
+                                    std::to_string(opts.encoding));
+    detail::split_run run{script, 0, &opts, nullptr};
+    quill_script_options settings;
+    quill_script_options_init(&settings);
+    settings.encoding = opts.encoding;
+    settings.standard_strings = opts.standard_strings;
+    settings.lookup_variable = detail::split_run::lookup;
+    settings.user = &run;
+    const detail::script_owner owner{quill_script_create(&settings)};
+    quill_script_add_input(owner.script, "<script>", {detail::split_run::read, nullptr, &run});
 
-    // What the next line would continue, asked of the lexer with an empty line: it appends
-    // nothing and judges the state as at any end of line.
-    continuation_kind cont = CONT_NONE;
-    quill_scan_setup(scanner.context(), "", 0, encoding, standard_strings);
-    quill_scan(scanner.context(), scanner.query_buffer(), &cont);
-    quill_scan_finish(scanner.context());
-    const auto left_open = static_cast<continuation>(cont);
-    if (detail::holds_statement(scanner.query()) ||
-        (left_open != continuation::statement && left_open != continuation::none))
-        statements.push_back({scanner.take_query(), first_line, line_number, left_open});
+    std::vector<statement> statements;
+    script_item item;
+    while (quill_script_next(owner.script, &item)) {
+        if (run.failure) std::rethrow_exception(run.failure);
+        const std::string_view text(item.text, item.length);
+        if (item.kind == ITEM_DIAGNOSTIC && opts.warning) {
+            opts.warning(std::string(text) + "\n");
+        } else if (item.kind == ITEM_STATEMENT && item.terminated &&
+                   detail::holds_statement(text)) {
+            statements.push_back({std::string(text), static_cast<std::size_t>(item.first_line),
+                                  static_cast<std::size_t>(item.last_line), continuation::none});
+        } else if (item.kind == ITEM_STATEMENT && !item.terminated &&
+                   (detail::holds_statement(text) || item.open != CONT_STATEMENT)) {
+            statements.push_back({std::string(text), static_cast<std::size_t>(item.first_line),
+                                  static_cast<std::size_t>(item.last_line),
+                                  static_cast<continuation>(item.open)});
+        }
+    }
+    if (run.failure) std::rethrow_exception(run.failure);
     return statements;
 }
 

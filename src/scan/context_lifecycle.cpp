@@ -2,6 +2,7 @@
 // the lexer's options and what the last scan noted, and destruction.
 #include <cstdlib>
 
+#include "buffer_state.h"
 #include "conditions.h"
 #include "context_storage.h"
 #include "function_body_actions.h"
@@ -77,6 +78,17 @@ extern "C" int quill_scan_last_start_offset(const quill_scan_context *ctx) {
 
 extern "C" void quill_scan_reselect_sql_lexer(quill_scan_context *ctx) {
     ctx->saved_condition = quillscan::NORMAL;
+}
+
+extern "C" int quill_scan_line_offset(const quill_scan_context *ctx) {
+    if (ctx->line_buffer == nullptr) return 0;
+    // The line's live position is the engine's while the line is current (note [live copies]);
+    // under a variable's value it is the resume point the line keeps, just past the reference.
+    const engine_state *engine = ctx->engine;
+    const char *position = quillscan::engine::current_buffer(engine) == ctx->line_buffer
+                               ? engine->position
+                               : ctx->line_buffer->position;
+    return static_cast<int>(position - ctx->line_scan_text);
 }
 
 extern "C" bool quill_scan_in_quote(const quill_scan_context *ctx) {

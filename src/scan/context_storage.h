@@ -20,6 +20,10 @@ struct context_storage {
     char *spare_text;             // a finished line's scan text block, or NULL
     std::size_t spare_size;       // its size in bytes
     source_buffer *spare_record;  // a finished line's engine buffer record, or NULL
+    bool command_ended;           // the command lexer found the end of the current command
+    int command_end_kind;         // a command_end, while command_ended
+    void *command_in_progress;    // the command lexer's record of the call running, or NULL
+    bool command_quote_open;      // the last argument read ended inside an open quote
 };
 
 inline context_storage *storage_of(quill_scan_context *ctx) {

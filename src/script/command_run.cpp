@@ -2,6 +2,7 @@
 // conditionals count: every other command is read without evaluation and not reported.
 #include "command_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -47,8 +48,13 @@ class command_run {
         : owner_(owner), frame_(frame), lexer_(frame.ctx) {}
 
     void run() {
-        start_ = owner_.line_offset(frame_) - 1;  // the backslash
+        // A command that comes from a variable's value has no bytes of its own in the line: it
+        // lies just past the reference.
+        from_value_ = frame_.ctx->expansion_stack != nullptr;
+        const std::int64_t after_backslash = owner_.line_offset(frame_);
+        start_ = from_value_ ? after_backslash : after_backslash - 1;
         name_ = lexer_.read_name();
+        last_byte_ = owner_.line_offset(frame_);
         if (!frame_.conditions.active() && !is_conditional(name_)) {
             lexer_.skip_rest();
             lexer_.end();
@@ -67,36 +73,36 @@ class command_run {
         if (is_conditional(name_)) {
             conditional();
         } else if (sends_buffer(name_)) {
-            read_args(name_ == "g" || name_ == "gx" ? arg_mode::file_pipe : arg_mode::normal);
+            read_args(name_ == "g" || name_ == "gx" ? ARG_FILE_PIPE : ARG_NORMAL);
             owner_.send(frame_, name_);
             report();
         } else if (name_ == "r" || name_ == "reset") {
-            read_args(arg_mode::normal);
+            read_args(ARG_NORMAL);
             owner_.clear_buffer(frame_);
             quill_scan_reset(frame_.ctx);
             report();
         } else if (name_ == "q" || name_ == "quit") {
-            read_args(arg_mode::normal);
+            read_args(ARG_NORMAL);
             report();
             owner_.stop();
         } else if (name_ == "set") {
-            read_args(arg_mode::normal);
+            read_args(ARG_NORMAL);
             set_variable();
             report();
         } else if (name_ == "unset") {
-            read_args(arg_mode::normal);
+            read_args(ARG_NORMAL);
             unset_variable();
             report();
         } else if (one_of(name_, {"i", "include", "ir", "include_relative"})) {
-            read_args(arg_mode::normal);
+            read_args(ARG_NORMAL);
             report();
             include();
         } else if (name_ == "encoding") {
-            read_args(arg_mode::normal);
+            read_args(ARG_NORMAL);
             report();
             encoding();
         } else if (takes_whole_line(name_)) {
-            read_args(arg_mode::whole_line);
+            read_args(ARG_WHOLE_LINE);
             owned_item &item = report();
             if (name_ == "copy" && !args_.empty() && copy_command_reads_stdin(args_[0])) {
                 item.data_follows = true;
@@ -104,26 +110,32 @@ class command_run {
             }
         } else {
             // \prompt among them: a script cannot answer it, so its variable stays unset.
-            read_args(arg_mode::normal);
+            read_args(ARG_NORMAL);
             report();
         }
     }
 
   private:
-    void read_args(arg_mode mode) {
+    void read_args(command_arg_mode mode) {
         while (std::optional<std::string> arg = lexer_.read_arg(mode)) {
             args_.push_back(std::move(*arg));
-            if (mode == arg_mode::whole_line) break;
+            last_byte_ = owner_.line_offset(frame_);
+            if (mode == ARG_WHOLE_LINE) break;
         }
         finish();
     }
 
+    // "\\" belongs to the command it ends; the blanks before another command do not.
     void finish() {
-        if (lexer_.open_quote())
-            owner_.diagnostic(frame_, SEVERITY_WARNING, "unterminated quoted string in \\" + name_);
-        lexer_.end();
-        end_ = owner_.line_offset(frame_);
-        typed_ = lexer_.typed();
+        if (lexer_.end() == COMMAND_END_DOUBLE_SLASH) last_byte_ = owner_.line_offset(frame_);
+        end_ = std::max(last_byte_, start_);
+        if (from_value_) {
+            typed_ = "\\" + name_;
+            for (const std::string &arg : args_) typed_ += " " + arg;
+        } else {
+            typed_.assign(frame_.line.substr(static_cast<std::size_t>(start_),
+                                             static_cast<std::size_t>(end_ - start_)));
+        }
     }
 
     owned_item &report() {
@@ -195,8 +207,10 @@ class command_run {
     using state = conditional_stack::state;
 
     void skip_args() {
-        while (std::optional<std::string> arg = lexer_.read_arg(arg_mode::no_eval))
+        while (std::optional<std::string> arg = lexer_.read_arg(ARG_NO_EVAL)) {
             args_.push_back(std::move(*arg));
+            last_byte_ = owner_.line_offset(frame_);
+        }
         finish();
     }
 
@@ -256,13 +270,15 @@ class command_run {
             level.now = state::done;
             return;
         }
-        if (evaluate()) level.now = state::taken;
+        // The expression is read as in a branch that runs: its variables are looked up.
+        level.now = state::taken;
+        if (!evaluate()) level.now = state::not_yet;
     }
 
     // The expression of \if or \elif, read with variables substituted, the command reported
     // before any error about it; an error counts as false.
     bool evaluate() {
-        read_args(arg_mode::normal);
+        read_args(ARG_NORMAL);
         report();
         std::string expression;
         for (const std::string &arg : args_) {
@@ -278,14 +294,16 @@ class command_run {
         return value.value_or(false);
     }
 
-    reader &owner_;             // whose variables and items
-    input_frame &frame_;        // the input the command stands in
-    command_lexer lexer_;       // reads it
-    std::string name_;          // after the backslash
+    reader &owner_;                  // whose variables and items
+    input_frame &frame_;             // the input the command stands in
+    command_lexer lexer_;            // reads it
+    std::string name_;               // after the backslash
     std::vector<std::string> args_;  // as read
-    std::string typed_;         // the command as typed
-    std::int64_t start_ = 0;    // offset of its backslash in the line
-    std::int64_t end_ = 0;      // one past its last byte in the line
+    std::string typed_;              // the command as typed
+    std::int64_t start_ = 0;         // offset of its backslash in the line
+    std::int64_t end_ = 0;           // one past its last byte in the line
+    std::int64_t last_byte_ = 0;     // one past the last byte read so far
+    bool from_value_ = false;        // it comes from a variable's value
 };
 
 void run_command(reader &owner, input_frame &frame) {

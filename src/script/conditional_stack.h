@@ -17,12 +17,12 @@ std::optional<bool> parse_boolean(std::string_view text);
 // What the query buffer held when a branch stopped being taken, so that everything typed in
 // the branch can be taken out of it again.
 struct buffer_mark {
-    std::size_t length = 0;    // bytes of the query buffer
-    int paren_level = 0;       // the lexer's open parentheses
-    long first_line = 0;       // of the statement being collected; 0 while it is empty
-    long last_line = 0;        // last line that added to it
-    std::int64_t start = 0;    // its first byte's offset in the file
-    std::int64_t end = 0;      // one past its last byte
+    std::size_t length = 0;  // bytes of the query buffer
+    int paren_level = 0;     // the lexer's open parentheses
+    long first_line = 0;     // of the statement being collected; 0 while it is empty
+    long last_line = 0;      // last line that added to it
+    std::int64_t start = 0;  // its first byte's offset in the file
+    std::int64_t end = 0;    // one past its last byte
 };
 
 class conditional_stack {

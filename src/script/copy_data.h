@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-
 namespace quillscan::script {
 
 // True for COPY table [(columns)] FROM STDIN, in any case, as dump files write it:

@@ -15,8 +15,8 @@ namespace quillscan::script {
 namespace {
 
 struct descriptor {
-    int fd;               // the file
-    bool close_when_done; // false for a descriptor the caller keeps (standard input)
+    int fd;                // the file
+    bool close_when_done;  // false for a descriptor the caller keeps (standard input)
 };
 
 ptrdiff_t read_descriptor(void *handle, char *buffer, size_t capacity) {

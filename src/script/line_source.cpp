@@ -22,10 +22,6 @@ line_source::~line_source() {
     if (source_.close != nullptr) source_.close(source_.handle);
 }
 
-bool line_source::holds_line() const {
-    return end_ > begin_ && std::memchr(block_.data() + begin_, '\n', end_ - begin_) != nullptr;
-}
-
 line_source::status line_source::next(std::string_view &line) {
     for (;;) {
         const char *start = block_.data() + begin_;
@@ -61,7 +57,8 @@ line_source::status line_source::next(std::string_view &line) {
         if (!drop_bom_) searched_ = unread;
         if (unread > longest_line) return status::too_long;
         if (at_end_ || !error_.empty() || !fill()) {
-            if (!error_.empty()) return status::read_error;
+            // What was read before an error is handed out first: nothing read is lost.
+            if (!error_.empty() && begin_ == end_) return status::read_error;
             if (!drop_bom_ && begin_ == end_) return status::end;
             if (drop_bom_) continue;  // decided on the next pass, now that the end is known
             line = std::string_view(block_.data() + begin_, end_ - begin_);
@@ -86,8 +83,8 @@ bool line_source::fill() {
     if (end_ == block_.size()) block_.resize(block_.size() * 2);
     for (;;) {
         errno = 0;
-        const ptrdiff_t got = source_.read(source_.handle, block_.data() + end_,
-                                           block_.size() - end_);
+        const ptrdiff_t got =
+            source_.read(source_.handle, block_.data() + end_, block_.size() - end_);
         if (got > 0) {
             // A callback that claims more than it was given room for is taken at its word
             // only as far as the room goes.

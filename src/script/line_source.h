@@ -31,24 +31,21 @@ class line_source {
     // valid and unchanged until the next call.
     status next(std::string_view &line);
 
-    long line_number() const { return line_number_; }      // of the last line returned
+    long line_number() const { return line_number_; }        // of the last line returned
     std::int64_t line_start() const { return line_start_; }  // its offset in the file
     const std::string &error() const { return error_; }
-    // Whether the next call would return a line without reading more (for prompts: no read is
-    // pending then).
-    bool holds_line() const;
 
   private:
     bool fill();  // reads more after the unread part; false at the end or on an error
 
-    quill_script_source source_;  // owned: closed by the destructor
-    bool drop_bom_;               // the first bytes read are still to be checked for a BOM
-    std::vector<char> block_;     // read bytes; [begin_, end_) not yet handed out
-    size_t begin_ = 0;            // first byte not yet handed out
-    size_t end_ = 0;              // one past the last byte read
-    size_t searched_ = 0;         // bytes from begin_ known to hold no line feed
-    bool at_end_ = false;         // the source reported the end
-    long line_number_ = 0;        // lines handed out so far
+    quill_script_source source_;   // owned: closed by the destructor
+    bool drop_bom_;                // the first bytes read are still to be checked for a BOM
+    std::vector<char> block_;      // read bytes; [begin_, end_) not yet handed out
+    size_t begin_ = 0;             // first byte not yet handed out
+    size_t end_ = 0;               // one past the last byte read
+    size_t searched_ = 0;          // bytes from begin_ known to hold no line feed
+    bool at_end_ = false;          // the source reported the end
+    long line_number_ = 0;         // lines handed out so far
     std::int64_t line_start_ = 0;  // file offset of the last line handed out
     std::int64_t consumed_ = 0;    // file offset of block_[begin_]
     std::string error_;            // the reason of a read error

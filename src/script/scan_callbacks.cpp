@@ -32,6 +32,15 @@ char *lookup_thunk(const char *name, substitution_quoting quoting, void *callbac
     return frame->owner.lookup(*frame, name, quoting);
 }
 
+// The library never runs anything: the text goes to the caller's callback, or stays as typed
+// (the command lexer warns then).
+char *backquote_thunk(const char *command, size_t length, void *callback_context) {
+    auto *frame = static_cast<input_frame *>(callback_context);
+    const quill_script_options &options = frame->owner.options();
+    if (options.run_backquoted == nullptr || !frame->conditions.active()) return nullptr;
+    return options.run_backquoted(command, length, options.user);
+}
+
 void warning_thunk(const char *format, ...) {
     if (current_reader == nullptr) return;
     char fixed[512];
@@ -56,7 +65,7 @@ void warning_thunk(const char *format, ...) {
 }  // namespace
 
 quill_scan_callbacks lexer_callbacks() {
-    return {lookup_thunk, warning_thunk};
+    return {lookup_thunk, warning_thunk, backquote_thunk};
 }
 
 warning_scope::warning_scope(reader *owner) : previous_(current_reader) {
@@ -69,16 +78,12 @@ warning_scope::~warning_scope() {
 
 char *reader::lookup(input_frame &frame, const char *name, substitution_quoting quoting) {
     if (!frame.conditions.active()) return nullptr;
-    std::optional<std::string> value;
-    if (const std::string *held = variables.find(name)) {
-        value = *held;
-    } else if (options_.lookup_variable != nullptr) {
-        if (char *given = options_.lookup_variable(name, options_.user)) {
-            value = given;
-            std::free(given);
-        }
+    const std::string *value = variables.find(name);
+    if (value == nullptr) {
+        // The caller's own variables come as it wrote them, quoted forms included.
+        if (options_.lookup_variable == nullptr) return nullptr;
+        return options_.lookup_variable(name, quoting, options_.user);
     }
-    if (!value) return nullptr;
     std::optional<std::string> text;
     switch (quoting) {
         case SUBST_AS_IS:

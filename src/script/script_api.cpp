@@ -34,8 +34,7 @@ extern "C" void quill_script_destroy(quill_script *script) {
 
 extern "C" bool quill_script_set_variable(quill_script *script, const char *name,
                                           const char *value) {
-    if (name == nullptr || value == nullptr ||
-        !quillscan::script::is_valid_variable_name(name))
+    if (name == nullptr || value == nullptr || !quillscan::script::is_valid_variable_name(name))
         return false;
     script->reader.variables.set(name, value);
     return true;
@@ -75,8 +74,7 @@ extern "C" bool quill_script_next(quill_script *script, script_item *item) {
     return script->reader.next(*item);
 }
 
-extern "C" continuation_kind quill_script_continuation(const quill_script *script,
-                                                       bool *skipping) {
+extern "C" continuation_kind quill_script_continuation(const quill_script *script, bool *skipping) {
     return script->reader.continuation(skipping);
 }
 

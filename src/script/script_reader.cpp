@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "command_run.h"
-#include "include_files.h"
-#include "scan_callbacks.h"
 #include "copy_data.h"
+#include "include_files.h"
 #include "lexing_settings.h"
+#include "scan_callbacks.h"
 
 namespace quillscan::script {
 
@@ -39,7 +39,7 @@ input_frame::input_frame(reader &owner_, std::string display_name, std::string i
       file(std::make_shared<const std::string>(std::move(display_name))),
       identity(std::move(identity_)),
       depth(depth_),
-      lines(source, owner_.options().encoding == CW_ENC_UTF8),
+      lines(source, owner_.encoding() == CW_ENC_UTF8),
       ctx(quill_scan_create(&owner_.callbacks())),
       query(createKXExpBuffer()) {
     quill_scan_set_passthrough(ctx, this);
@@ -55,7 +55,10 @@ reader::reader(const quill_script_options &options)
     : options_(options),
       callbacks_(lexer_callbacks()),
       encoding_(options.encoding),
-      standard_strings_(options.standard_strings) {}
+      standard_strings_(options.standard_strings) {
+    // Without the caller's callback the command lexer keeps backquoted text and warns itself.
+    if (options.run_backquoted == nullptr) callbacks_.run_backquoted = nullptr;
+}
 
 unsigned reader::scan_options() const {
     unsigned bits = 0;
@@ -68,8 +71,7 @@ reader::~reader() {
     close_everything();
 }
 
-void reader::add_input(std::string display_name, std::string identity,
-                       quill_script_source source) {
+void reader::add_input(std::string display_name, std::string identity, quill_script_source source) {
     if (stopped_) {
         if (source.close != nullptr) source.close(source.handle);
         return;
@@ -147,7 +149,8 @@ void reader::diagnostic(input_frame &frame, script_severity severity, std::strin
 
 void reader::lexer_warning(std::string message) {
     while (!message.empty() && message.back() == '\n') message.pop_back();
-    if (warning_frame_ != nullptr) diagnostic(*warning_frame_, SEVERITY_WARNING, std::move(message));
+    if (warning_frame_ != nullptr)
+        diagnostic(*warning_frame_, SEVERITY_WARNING, std::move(message));
 }
 
 void reader::command_failed() {
@@ -184,18 +187,13 @@ bool reader::reading_data() const {
 }
 
 std::int64_t reader::line_offset(const input_frame &frame) const {
-    const quill_scan_context *ctx = frame.ctx;
-    if (ctx->line_buffer == nullptr) return static_cast<std::int64_t>(frame.line.size());
-    // While a value is scanned the line's own position is its resume point.
-    const char *position = ctx->expansion_stack != nullptr ? ctx->line_buffer->position
-                                                            : ctx->engine->position;
-    const std::int64_t offset = position - ctx->line_scan_text;
-    return std::clamp<std::int64_t>(offset, 0, static_cast<std::int64_t>(frame.line.size()));
+    if (!frame.line_set) return static_cast<std::int64_t>(frame.line.size());
+    return quill_scan_line_offset(frame.ctx);
 }
 
 buffer_mark reader::mark_of(const input_frame &frame) const {
-    return {frame.query->len,         frame.ctx->paren_level, frame.place.first_line,
-            frame.place.last_line,    frame.place.start,      frame.place.end};
+    return {frame.query->len,      frame.ctx->paren_level, frame.place.first_line,
+            frame.place.last_line, frame.place.start,      frame.place.end};
 }
 
 void reader::restore(input_frame &frame, const buffer_mark &mark) {
@@ -239,8 +237,8 @@ bool reader::set_up_next_line(input_frame &frame) {
         case line_source::status::read_error:
             frame.line_number = frame.lines.line_number() + 1;
             frame.line = {};
-            diagnostic(frame, SEVERITY_INCOMPLETE, "cannot read " + *frame.file + ": " +
-                                                       frame.lines.error());
+            diagnostic(frame, SEVERITY_INCOMPLETE,
+                       "cannot read " + *frame.file + ": " + frame.lines.error());
             return false;
         case line_source::status::too_long:
             frame.line_number = frame.lines.line_number() + 1;
@@ -274,8 +272,9 @@ void reader::scan_once(input_frame &frame) {
         }
         frame.place.last_line = frame.line_number;
         // The backslash that stopped the scan is the command's, not the statement's.
-        frame.place.end = frame.line_start + line_offset(frame) -
-                          (outcome == OUTCOME_BACKSLASH ? 1 : 0);
+        const bool own_backslash =
+            outcome == OUTCOME_BACKSLASH && frame.ctx->expansion_stack == nullptr;
+        frame.place.end = frame.line_start + line_offset(frame) - (own_backslash ? 1 : 0);
     }
     switch (outcome) {
         case OUTCOME_SEMICOLON:
@@ -344,8 +343,8 @@ void reader::emit_statement(input_frame &frame, std::string_view sent_by) {
     item.text.assign(frame.query->data, frame.query->len);
     item.first_line = frame.place.first_line != 0 ? frame.place.first_line : frame.line_number;
     item.last_line = frame.line_number;
-    item.start = frame.place.first_line != 0 ? frame.place.start
-                                             : frame.line_start + line_offset(frame);
+    item.start =
+        frame.place.first_line != 0 ? frame.place.start : frame.line_start + line_offset(frame);
     item.end = frame.place.first_line != 0 ? frame.place.end : item.start;
     item.terminated = true;
     item.sent_by = sent_by;
@@ -562,8 +561,8 @@ void reader::include(input_frame &frame, const std::string &path, bool relative)
     if (error != 0 || source.read == nullptr) {
         std::free(identity);
         diagnostic(frame, SEVERITY_INCOMPLETE,
-                   "cannot open \"" + resolved + "\": " +
-                       (error != 0 ? std::strerror(error) : "the opener gave no source"));
+                   "cannot open \"" + resolved +
+                       "\": " + (error != 0 ? std::strerror(error) : "the opener gave no source"));
         command_failed();
         return;
     }

@@ -22,23 +22,23 @@ class reader;
 
 // An item with the storage its pointers point into.
 struct owned_item {
-    script_item_kind kind = ITEM_STATEMENT;     // what it is
-    std::shared_ptr<const std::string> file;    // display name; outlives the input
-    long first_line = 0;                        // see script_item
-    long last_line = 0;                         // see script_item
-    std::int64_t start = 0;                     // see script_item
-    std::int64_t end = 0;                       // see script_item
-    std::string text;                           // see script_item
-    bool terminated = false;                    // statement: sent
-    std::string sent_by;                        // statement: ";" or the command's name
-    continuation_kind open = CONT_NONE;         // statement, input end: what was left open
-    bool data_follows = false;                  // statement, command: data rows come next
-    std::string name;                           // command: its name
-    std::vector<std::string> args;              // command: its arguments
+    script_item_kind kind = ITEM_STATEMENT;       // what it is
+    std::shared_ptr<const std::string> file;      // display name; outlives the input
+    long first_line = 0;                          // see script_item
+    long last_line = 0;                           // see script_item
+    std::int64_t start = 0;                       // see script_item
+    std::int64_t end = 0;                         // see script_item
+    std::string text;                             // see script_item
+    bool terminated = false;                      // statement: sent
+    std::string sent_by;                          // statement: ";" or the command's name
+    continuation_kind open = CONT_NONE;           // statement, input end: what was left open
+    bool data_follows = false;                    // statement, command: data rows come next
+    std::string name;                             // command: its name
+    std::vector<std::string> args;                // command: its arguments
     script_severity severity = SEVERITY_WARNING;  // diagnostic
-    bool inside_if = false;                     // input end: inside an \if
-    int depth = 0;                              // include depth of its input
-    long open_line = 0;                         // input end: where the open construct began
+    bool inside_if = false;                       // input end: inside an \if
+    int depth = 0;                                // include depth of its input
+    long open_line = 0;                           // input end: where the open construct began
 };
 
 // Where the statement being collected lies in its file.
@@ -57,39 +57,39 @@ struct input_frame {
     input_frame(const input_frame &) = delete;
     input_frame &operator=(const input_frame &) = delete;
 
-    reader &owner;                              // variables, settings, items
-    std::shared_ptr<const std::string> file;    // display name (and \ir's base)
-    std::string identity;                       // tells this file from others, however named
-    int depth;                                  // 0: a given input; n: an include n deep
-    line_source lines;                          // the input's lines
-    quill_scan_context *ctx;                    // owned; its passthrough is this frame
-    KXExpBuffer query;                          // owned; the statement being collected
-    conditional_stack conditions;               // \if levels opened in this input
+    reader &owner;                            // variables, settings, items
+    std::shared_ptr<const std::string> file;  // display name (and \ir's base)
+    std::string identity;                     // tells this file from others, however named
+    int depth;                                // 0: a given input; n: an include n deep
+    line_source lines;                        // the input's lines
+    quill_scan_context *ctx;                  // owned; its passthrough is this frame
+    KXExpBuffer query;                        // owned; the statement being collected
+    conditional_stack conditions;             // \if levels opened in this input
 
-    statement_place place;                      // of the statement in query
-    std::string previous;                       // the statement sent last (\g resends it)
-    statement_place previous_place;             // where it lay
-    bool has_previous = false;                  // something was sent from this input
+    statement_place place;           // of the statement in query
+    std::string previous;            // the statement sent last (\g resends it)
+    statement_place previous_place;  // where it lay
+    bool has_previous = false;       // something was sent from this input
 
-    bool line_set = false;                      // a line is set up in ctx
-    std::string_view line;                      // its bytes (in lines, or in resumed_line)
-    long line_number = 0;                       // its number, for items
-    std::int64_t line_start = 0;                // its first byte's offset in the file
-    std::size_t line_base = 0;                  // query length before its line feed was added
-    bool line_had_command = false;              // a backslash command stood on it
-    std::string resumed_line;                   // the rest of a line after a COPY's rows
-    suspended_line suspended;                   // that rest and the expansions above it
-    bool has_suspended = false;                 // a rest waits for the rows to end
-    std::int64_t suspended_start = 0;           // offset of the rest in the file
-    long suspended_number = 0;                  // the line it belongs to
+    bool line_set = false;             // a line is set up in ctx
+    std::string_view line;             // its bytes (in lines, or in resumed_line)
+    long line_number = 0;              // its number, for items
+    std::int64_t line_start = 0;       // its first byte's offset in the file
+    std::size_t line_base = 0;         // query length before its line feed was added
+    bool line_had_command = false;     // a backslash command stood on it
+    std::string resumed_line;          // the rest of a line after a COPY's rows
+    suspended_line suspended;          // that rest and the expansions above it
+    bool has_suspended = false;        // a rest waits for the rows to end
+    std::int64_t suspended_start = 0;  // offset of the rest in the file
+    long suspended_number = 0;         // the line it belongs to
 
-    bool in_data = false;                       // the next lines are rows of COPY data
-    long data_first_line = 0;                   // first line of the rows
+    bool in_data = false;      // the next lines are rows of COPY data
+    long data_first_line = 0;  // first line of the rows
 
-    continuation_kind continues = CONT_NONE;    // what the next line continues
-    continuation_kind open_kind = CONT_NONE;    // quoted construct open at the last line end
-    long open_since = 0;                        // first line of the run ending inside open_kind
-    long paren_since = 0;                       // first line of the run ending inside parens
+    continuation_kind continues = CONT_NONE;  // what the next line continues
+    continuation_kind open_kind = CONT_NONE;  // quoted construct open at the last line end
+    long open_since = 0;                      // first line of the run ending inside open_kind
+    long paren_since = 0;                     // first line of the run ending inside parens
 };
 
 class reader {
@@ -105,6 +105,7 @@ class reader {
     continuation_kind continuation(bool *skipping) const;
     bool reading_data() const;
     bool stopped() const { return stopped_; }
+    int encoding() const { return encoding_; }  // the client encoding in force
 
     variable_table variables;  // shared by every input
 
@@ -157,18 +158,18 @@ class reader {
     void start_data_after_command(input_frame &frame) { start_data(frame, false); }
 
   private:
-    quill_script_options options_;                     // as given, defaults filled in
-    quill_scan_callbacks callbacks_;                   // the lexer's, shared by every frame
-    int encoding_;                                     // client encoding, for the next line
-    bool standard_strings_;                            // for the next line
-    std::deque<waiting_input> waiting_;                // inputs not yet started
+    quill_script_options options_;                      // as given, defaults filled in
+    quill_scan_callbacks callbacks_;                    // the lexer's, shared by every frame
+    int encoding_;                                      // client encoding, for the next line
+    bool standard_strings_;                             // for the next line
+    std::deque<waiting_input> waiting_;                 // inputs not yet started
     std::vector<std::unique_ptr<input_frame>> frames_;  // open inputs, the innermost last
-    std::deque<owned_item> ready_;                     // items not yet handed out
-    owned_item current_;                               // the item handed out last
-    std::vector<const char *> arg_pointers_;           // its args, for script_item
-    std::vector<std::size_t> arg_lengths_;             // their lengths
-    bool stopped_ = false;                             // \q or ON_ERROR_STOP ended the run
-    input_frame *warning_frame_ = nullptr;             // where lexer warnings point
+    std::deque<owned_item> ready_;                      // items not yet handed out
+    owned_item current_;                                // the item handed out last
+    std::vector<const char *> arg_pointers_;            // its args, for script_item
+    std::vector<std::size_t> arg_lengths_;              // their lengths
+    bool stopped_ = false;                              // \q or ON_ERROR_STOP ended the run
+    input_frame *warning_frame_ = nullptr;              // where lexer warnings point
 };
 
 }  // namespace quillscan::script

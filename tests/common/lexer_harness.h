@@ -13,7 +13,7 @@
 
 namespace quillscan::testing {
 
-inline constexpr quill_scan_callbacks no_callbacks = {nullptr, nullptr};
+inline constexpr quill_scan_callbacks no_callbacks = {nullptr, nullptr, nullptr};
 
 struct scan_step {
     scan_outcome outcome;

@@ -44,7 +44,7 @@ inline char *record_lookup(const char *name, substitution_quoting, void *names) 
     static_cast<std::vector<std::string> *>(names)->emplace_back(name);
     return nullptr;
 }
-inline constexpr quill_scan_callbacks recording_callbacks = {record_lookup, nullptr};
+inline constexpr quill_scan_callbacks recording_callbacks = {record_lookup, nullptr, nullptr};
 
 class engine_owner {
   public:

@@ -134,7 +134,7 @@ TEST(EngineEndOfBuffer, LastTokenAndNulInsideTheData) {
             seen.names.emplace_back(name);
             return nullptr;
         },
-        nullptr};
+        nullptr, nullptr};
     seen.names.clear();
     testing::lexer lx(&callbacks);
     lx.setup(std::string("x :ab\0:cd", 9));

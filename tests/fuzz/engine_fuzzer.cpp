@@ -122,7 +122,7 @@ struct engine_run {
         return t;
     }
 
-    static constexpr quill_scan_callbacks no_callbacks = {nullptr, nullptr};
+    static constexpr quill_scan_callbacks no_callbacks = {nullptr, nullptr, nullptr};
     KXExpBuffer query = createKXExpBuffer();
     quill_scan_context *ctx;
 };

@@ -229,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     parse(data, size, s);
     current_session = &s;
 
-    quill_scan_callbacks callbacks{nullptr, nullptr};
+    quill_scan_callbacks callbacks{nullptr, nullptr, nullptr};
     if (s.flags & with_callbacks) {
         callbacks.lookup_variable = lookup;
         if (!(s.flags & without_report)) callbacks.report_error = report;

@@ -34,8 +34,7 @@ TEST(CommandLine, ErrorsAreOneClearLineAndStatusTwo) {
         {{"--check=yes"}, "option --check takes no value"},
         {{"--no-includes=1"}, "option --no-includes takes no value"},
         {{"--sql-bodies", "maybe"}, "invalid value 'maybe' for --sql-bodies (use on or off)"},
-        {{"--line-comments=strip"},
-         "invalid value 'strip' for --line-comments (use keep or drop)"},
+        {{"--line-comments=strip"}, "invalid value 'strip' for --line-comments (use keep or drop)"},
     };
     for (const case_ &c : cases) {
         tool_result r = run_quillsplit(c.args, "select 1;\n");

@@ -25,7 +25,8 @@ TEST(CorpusSplit, EveryScriptSplitsIntoTheStatementsItsReadmeCounts) {
         if (entry.path().extension() != ".sql") continue;
         ++files;
         const std::string name = entry.path().filename().string();
-        tool_result r = run_quillsplit({"--check", "--no-includes", "--format", "nul", entry.path().string()});
+        tool_result r =
+            run_quillsplit({"--check", "--no-includes", "--format", "nul", entry.path().string()});
         EXPECT_EQ(r.status, 0) << name;
         EXPECT_EQ(r.err, "") << name;
         long statements = 0;

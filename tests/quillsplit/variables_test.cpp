@@ -60,7 +60,7 @@ TEST(Variables, RefusedSetCommandsLeaveTheVariableAsItWas) {
         const char *message;
     };
     const case_ cases[] = {
-        {R"(\set v 'open)", "<stdin>:2: unterminated quoted string in \\set"},
+        {R"(\set v 'open)", "<stdin>:2: unterminated quoted string"},
         {R"(\set 1-x y)", "<stdin>:2: \\set: invalid variable name \"1-x\""},
         {R"(\set v 'a\0b')", "<stdin>:2: \\set: value of \"v\" holds a NUL byte; not set"},
     };
@@ -89,7 +89,8 @@ TEST(Variables, KeepTheirValuesFromOneInputToTheNext) {
 
 TEST(Variables, CommandInsideAValueRunsToTheEndOfTheLine) {
     // The lexer stops at the backslash inside the value; the command takes the rest of the
-    // value and then the rest of the line below it.
+    // value and then the rest of the line below it. It lies in the file just past the
+    // reference, up to its last argument.
     tool_result r = run_quillsplit({"--format", "json"}, R"(\set c '\\echo from value'
 select 1 :c and line
 ;
@@ -98,7 +99,7 @@ select 1 :c and line
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(
         r.out,
-        R"({"type":"command","file":"<stdin>","line":2,"start":37,"end":47,"name":"echo","args":["from","value","and","line"]})"
+        R"({"type":"command","file":"<stdin>","line":2,"start":38,"end":47,"name":"echo","args":["from","value","and","line"]})"
         "\n"
         R"({"type":"statement","file":"<stdin>","first_line":2,"last_line":3,"start":27,"end":49,"terminated":true,"sent_by":";","text":"select 1 \n;"})"
         "\n");

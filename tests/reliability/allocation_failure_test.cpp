@@ -45,7 +45,7 @@ char *storage(const char *text) {
     return s->data();
 }
 
-const quill_scan_callbacks no_callbacks = {nullptr, nullptr};
+const quill_scan_callbacks no_callbacks = {nullptr, nullptr, nullptr};
 
 // A stream whose single word does not fit a stream buffer of 4 bytes.
 std::FILE *long_word_stream() {
@@ -185,7 +185,7 @@ char *lookup_one(const char *, substitution_quoting, void *) {
     return cw_strdup("1");
 }
 void ignore_report(const char *, ...) {}
-const quill_scan_callbacks with_lookup = {lookup_one, ignore_report};
+const quill_scan_callbacks with_lookup = {lookup_one, ignore_report, nullptr};
 
 TEST(AllocationFailureInAScan, ExpandingAVariableEndsTheProcessWithTheSupportMessage) {
     EXPECT_EXIT(

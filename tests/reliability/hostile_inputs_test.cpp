@@ -95,7 +95,7 @@ int stack_depth(const quill_scan_context *ctx) {
 TEST(HostileInputs, ThousandsOfVariablesEachExpandingTheNext) {
     variable_chain chain = make_chain("end;");
     reporting_chain = &chain;
-    const quill_scan_callbacks callbacks{variable_chain::lookup, variable_chain::report};
+    const quill_scan_callbacks callbacks{variable_chain::lookup, variable_chain::report, nullptr};
     lexer lx(&callbacks);
     quill_scan_set_passthrough(lx.ctx, &chain);
 
@@ -119,7 +119,7 @@ TEST(HostileInputs, ThousandsOfVariablesEachExpandingTheNext) {
 TEST(HostileInputs, ThousandsOfVariablesWhoseLastComesBackToTheFirst) {
     variable_chain chain = make_chain(":v0;");
     reporting_chain = &chain;
-    const quill_scan_callbacks callbacks{variable_chain::lookup, variable_chain::report};
+    const quill_scan_callbacks callbacks{variable_chain::lookup, variable_chain::report, nullptr};
     lexer lx(&callbacks);
     quill_scan_set_passthrough(lx.ctx, &chain);
 

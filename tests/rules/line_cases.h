@@ -34,7 +34,7 @@ struct counting_lookup {
         ++calls;
         return nullptr;
     }
-    static constexpr quill_scan_callbacks callbacks = {lookup, nullptr};
+    static constexpr quill_scan_callbacks callbacks = {lookup, nullptr, nullptr};
 };
 
 inline void expect_lines(const line_case &c) {

@@ -11,7 +11,7 @@ using testing::lexer;
 using testing::scan_step;
 
 TEST(ContextLifecycle, CreationStartsEmpty) {
-    const quill_scan_callbacks callbacks = {nullptr, nullptr};
+    const quill_scan_callbacks callbacks = {nullptr, nullptr, nullptr};
     quill_scan_context *ctx = quill_scan_create(&callbacks);
     EXPECT_EQ(ctx->callbacks, &callbacks);
     EXPECT_EQ(quill_yyget_extra(ctx->engine), ctx);

@@ -162,7 +162,7 @@ TEST(PlainReference, WithoutALookupNothingIsCalledAndReferencesStay) {
     EXPECT_EQ(lx.scan(),
               (scan_step{OUTCOME_SEMICOLON, CONT_NONE, "select :a, :'a', :\"a\", FALSE;"}));
 
-    const quill_scan_callbacks only_warnings = {nullptr, testing::variables::report_error};
+    const quill_scan_callbacks only_warnings = {nullptr, testing::variables::report_error, nullptr};
     testing::variables::warnings().clear();
     testing::lexer lx2(&only_warnings);
     lx2.setup(":a");

@@ -63,8 +63,9 @@ class variables {
     std::vector<lookup_call> calls;
 };
 
-inline constexpr quill_scan_callbacks with_warnings = {variables::lookup, variables::report_error};
-inline constexpr quill_scan_callbacks without_warnings = {variables::lookup, nullptr};
+inline constexpr quill_scan_callbacks with_warnings = {variables::lookup, variables::report_error,
+                                                       nullptr};
+inline constexpr quill_scan_callbacks without_warnings = {variables::lookup, nullptr, nullptr};
 
 using variable_table = std::map<std::string, std::string>;
 

@@ -88,7 +88,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"select (1,\n2", 1, 2, continuation::parenthesis}}},
         split_case{"EndsAfterACommandInsideParentheses",
                    "select (1 \\x",
-                   {{"select (1 ", 1, 1, continuation::parenthesis}}}),
+                   {{"select (1 ", 1, 1, continuation::parenthesis}}},
+        // As a terminal runs the script: \g sends, a branch not taken sends nothing, a line
+        // comment inside a statement stays, a function body keeps its semicolons.
+        split_case{
+            "SendingCommandEndsAStatement",
+            "select 1 \\g\nselect 2;",
+            {{"select 1 ", 1, 1, continuation::none}, {"select 2;", 2, 2, continuation::none}}},
+        split_case{"BranchNotTakenSendsNothing",
+                   "\\if false\nselect 1;\n\\else\nselect 2;\n\\endif",
+                   {{"select 2;", 4, 4, continuation::none}}},
+        split_case{"LineCommentInsideAStatementStays",
+                   "select 1 -- why\n;",
+                   {{"select 1 -- why\n;", 1, 2, continuation::none}}},
+        split_case{"FunctionBodyIsOneStatement",
+                   "create function f() returns int begin atomic select 1; end;",
+                   {{"create function f() returns int begin atomic select 1; end;", 1, 1,
+                     continuation::none}}}),
     [](const ::testing::TestParamInfo<split_case> &param_info) {
         return std::string(param_info.param.name);
     });

@@ -13,7 +13,8 @@ bool is_utf8(std::string_view text) {
     // Plain ASCII is by far the common case; it needs no character walk.
     size_t i = 0;
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    return i == text.size() || quill_script_text_is_valid(text.data() + i, text.size() - i, CW_ENC_UTF8);
+    return i == text.size() ||
+           quill_script_text_is_valid(text.data() + i, text.size() - i, CW_ENC_UTF8);
 }
 
 void append_json_string(std::string &out, std::string_view text) {

@@ -23,10 +23,10 @@ struct options {
     output_format format = output_format::text;  // --format
     int encoding = CW_ENC_UTF8;                  // --encoding, numbered as by cw_encoding_id
     bool standard_strings = true;                // --standard-strings
-    bool check = false;  // --check: fail an input that ends inside a construct or an \if
-    bool follow_includes = true;    // --no-includes turns it off: \i and \ir only reported
-    bool sql_bodies = true;         // --sql-bodies: BEGIN ATOMIC ... END keeps its semicolons
-    bool keep_line_comments = true;  // --line-comments keep|drop
+    bool check = false;           // --check: fail an input that ends inside a construct or an \if
+    bool follow_includes = true;  // --no-includes turns it off: \i and \ir only reported
+    bool sql_bodies = true;       // --sql-bodies: BEGIN ATOMIC ... END keeps its semicolons
+    bool keep_line_comments = true;              // --line-comments keep|drop
     std::vector<variable_assignment> variables;  // -v/--set, in command-line order
     std::vector<std::string> inputs;  // files; "-" is standard input; none: standard input
     bool help = false;                // --help

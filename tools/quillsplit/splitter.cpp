@@ -48,10 +48,10 @@ struct terminal_input {
 ptrdiff_t read_standard_input(void *handle, char *buffer, size_t capacity) {
     const auto *input = static_cast<const terminal_input *>(handle);
     if (input->interactive) {
-        const std::string_view prompt = quill_script_reading_data(input->script)
-                                            ? data_prompt()
-                                            : prompt_for(quill_script_continuation(
-                                                  input->script, nullptr));
+        const std::string_view prompt =
+            quill_script_reading_data(input->script)
+                ? data_prompt()
+                : prompt_for(quill_script_continuation(input->script, nullptr));
         std::fwrite(prompt.data(), 1, prompt.size(), stderr);
     }
     ssize_t got;
@@ -127,8 +127,7 @@ class split_run {
                 writer_.data_end(item);
                 break;
             case ITEM_DIAGNOSTIC:
-                report_at({item.file, item.first_line},
-                          std::string_view(item.text, item.length));
+                report_at({item.file, item.first_line}, std::string_view(item.text, item.length));
                 if (item.severity == SEVERITY_INCOMPLETE) failed_ = true;
                 return;
             case ITEM_INPUT_END:
@@ -142,8 +141,8 @@ class split_run {
     bool written_as_command(const script_item &item) const {
         const std::string_view name = item.name;
         if (name == "set" || name == "unset") return false;
-        const bool include = name == "i" || name == "include" || name == "ir" ||
-                             name == "include_relative";
+        const bool include =
+            name == "i" || name == "include" || name == "ir" || name == "include_relative";
         return !(include && opts_.follow_includes);
     }
 
@@ -167,14 +166,14 @@ class split_run {
         }
     }
 
-    const options &opts_;           // what the user asked for
-    output_writer &writer_;         // where the items go
-    quill_script *script_;          // owned
-    terminal_input terminal_{};     // standard input's read handle
-    bool interactive_ = false;      // the input being read is a terminal
-    bool failed_ = false;           // an input could not be opened, or output is incomplete
-    bool output_failed_ = false;    // writing failed (reported)
-    bool check_failed_ = false;     // --check found an open construct or \if
+    const options &opts_;         // what the user asked for
+    output_writer &writer_;       // where the items go
+    quill_script *script_;        // owned
+    terminal_input terminal_{};   // standard input's read handle
+    bool interactive_ = false;    // the input being read is a terminal
+    bool failed_ = false;         // an input could not be opened, or output is incomplete
+    bool output_failed_ = false;  // writing failed (reported)
+    bool check_failed_ = false;   // --check found an open construct or \if
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// quillscan_tablegen --header PATH --source PATH: builds the engine's tables from the library's
-// rule lists and writes them as a header and a source file, or writes nothing and says why.
+// quillscan_tablegen [--rule-set sql|commands] --header PATH --source PATH: builds the engine's
+// tables from one of the library's rule sets and writes them as a header and a source file, or
+// writes nothing and says why.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "rule_definition.h"
+#include "rule_sets.h"
 #include "tablegen.h"
 
 namespace {
@@ -28,21 +30,31 @@ void write_file(const std::string &path, const std::string &text) {
 int main(int argc, char **argv) {
     std::string header_path;
     std::string source_path;
+    std::string_view rule_set = "sql";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option = argv[i];
         if (option == "--header") {
             header_path = argv[i + 1];
         } else if (option == "--source") {
             source_path = argv[i + 1];
+        } else if (option == "--rule-set") {
+            rule_set = argv[i + 1];
         } else {
             fail("unknown option " + std::string(option));
         }
     }
     if (argc % 2 == 0 || header_path.empty() || source_path.empty())
-        fail("usage: quillscan_tablegen --header PATH --source PATH");
+        fail("usage: quillscan_tablegen [--rule-set sql|commands] --header PATH --source PATH");
 
     using namespace quillscan::tablegen;
-    const table_build build = build_rule_tables(project_rules(), project_subpatterns());
+    table_build build;
+    if (rule_set == "sql") {
+        build = build_rule_tables(project_rules(), project_subpatterns(), sql_shape);
+    } else if (rule_set == "commands") {
+        build = build_rule_tables(command_rules(), command_subpatterns(), command_shape);
+    } else {
+        fail("unknown rule set " + std::string(rule_set) + "; the sets are sql and commands");
+    }
     if (!build.tables) fail(build.error);
     write_file(header_path, emit_tables_header(*build.tables));
     write_file(source_path, emit_tables_source(*build.tables));

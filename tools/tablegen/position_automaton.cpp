@@ -106,8 +106,9 @@ void sort_unique(std::vector<int> &list) {
 
 }  // namespace
 
-position_automaton build_automaton(std::span<const parsed_rule> rules) {
+position_automaton build_automaton(std::span<const parsed_rule> rules, int condition_count) {
     position_automaton automaton;
+    automaton.starts.resize(static_cast<std::size_t>(condition_count));
     for (const parsed_rule &rule : rules) {
         builder build(automaton, rule.number);
         const int start = build.add_position(byte_set{});

@@ -21,9 +21,9 @@ struct automaton_position {
 
 struct position_automaton {
     std::vector<automaton_position> positions;
-    std::array<std::vector<int>, condition_count> starts;  // [k]: start positions of k's rules
+    std::vector<std::vector<int>> starts;  // [k]: start positions of condition k's rules
 };
 
-position_automaton build_automaton(std::span<const parsed_rule> rules);
+position_automaton build_automaton(std::span<const parsed_rule> rules, int condition_count);
 
 }  // namespace quillscan::tablegen

@@ -17,7 +17,7 @@ class constructor {
     state_graph run() {
         // Each condition's start set is a state of its own even where two conditions have the
         // same rules: the engine enters a condition by its row number alone.
-        for (int k = 0; k < condition_count; ++k) add_state(sorted(automaton_.starts[k]));
+        for (const std::vector<int> &starts : automaton_.starts) add_state(sorted(starts));
         for (std::size_t s = 0; s < graph_.states.size(); ++s) {
             for (int c = 1; c <= classes_.count; ++c) {
                 std::vector<int> target = step(graph_.states[s].positions, c);

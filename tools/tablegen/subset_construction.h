@@ -18,8 +18,8 @@ struct automaton_state {
 };
 
 struct state_graph {
-    // [k] for k < condition_count is the start state of condition k; the others follow in the
-    // order the construction met them, breadth first.
+    // [k] for k below the condition count is the start state of condition k; the others follow in
+    // the order the construction met them, breadth first.
     std::vector<automaton_state> states;
 };
 

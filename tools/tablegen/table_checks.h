@@ -11,8 +11,9 @@
 
 namespace quillscan::tablegen {
 
-// Numbers 1..88, each once; every rule active in some condition, and only in the twelve.
-refusal check_rule_numbers(std::span<const rule_definition> rules);
+// Numbers 1..highest (88 for SQL), each once; every rule active in some condition, and only in
+// the shape's conditions.
+refusal check_rule_numbers(std::span<const rule_definition> rules, const rule_set_shape &shape);
 
 // The fixed rows, the accept values and note [engine properties], in each condition that
 // has rules (a condition without rules is never entered). `lowest_rule_by_row` names the rule a

@@ -6,21 +6,25 @@
 
 namespace quillscan::tablegen {
 
-int row_of_state(int state) {
-    return state < condition_count ? start_row(state) : first_free_row + state - condition_count;
+int row_of_state(int state, const rule_set_shape &shape) {
+    const int conditions = shape.condition_count;
+    return state < conditions ? start_row(state) : shape.first_free_row() + state - conditions;
 }
 
 namespace {
 
-// The start states always come first, so every graph has its twelve and rows 0 to 25 exist.
-int row_count(const state_graph &graph) {
-    return first_free_row + static_cast<int>(graph.states.size()) - condition_count;
+// The start states always come first, so every graph has one per condition and the fixed rows
+// exist.
+int row_count(const state_graph &graph, const rule_set_shape &shape) {
+    return shape.first_free_row() + static_cast<int>(graph.states.size()) - shape.condition_count;
 }
 
 }  // namespace
 
-checked<rule_tables> lay_out_tables(const byte_classes &classes, const state_graph &graph) {
-    const int state_count = row_count(graph);
+checked<rule_tables> lay_out_tables(const byte_classes &classes, const state_graph &graph,
+                                    const rule_set_shape &shape) {
+    const int state_count = row_count(graph, shape);
+    const int end_row = shape.end_of_buffer_state();
     if (state_count - 1 > std::numeric_limits<std::int16_t>::max())
         return checked<rule_tables>::refuse(
             "the rules need " + std::to_string(state_count) +
@@ -29,6 +33,7 @@ checked<rule_tables> lay_out_tables(const byte_classes &classes, const state_gra
     rule_tables tables{};
     tables.class_count = classes.count;
     tables.state_count = state_count;
+    tables.shape = shape;
     for (int b = 0; b < byte_values; ++b) tables.byte_class[b] = classes.class_of[b];
     tables.byte_class[0] = end_of_buffer_column;
 
@@ -41,23 +46,24 @@ checked<rule_tables> lay_out_tables(const byte_classes &classes, const state_gra
 
     for (int s = 0; s < static_cast<int>(graph.states.size()); ++s) {
         const automaton_state &state = graph.states[s];
-        const int row = row_of_state(s);
-        entry(row, end_of_buffer_column) = end_of_buffer_state;
+        const int row = row_of_state(s, shape);
+        entry(row, end_of_buffer_column) = static_cast<std::int16_t>(end_row);
         for (int c = 1; c <= classes.count; ++c) {
             const int next = state.next[c];
-            entry(row, c) = static_cast<std::int16_t>(next == no_state ? -row : row_of_state(next));
+            entry(row, c) =
+                static_cast<std::int16_t>(next == no_state ? -row : row_of_state(next, shape));
         }
         tables.accept[row] = static_cast<std::int16_t>(state.accepted_rule);
     }
-    for (int k = 0; k < condition_count; ++k) {
+    for (int k = 0; k < shape.condition_count; ++k) {
         for (int c = 0; c < columns; ++c) {
             const std::int16_t start = entry(start_row(k), c);
             entry(copy_row(k), c) = static_cast<std::int16_t>(start > 0 ? start : -copy_row(k));
         }
         tables.accept[copy_row(k)] = tables.accept[start_row(k)];
     }
-    for (int c = 0; c < columns; ++c) entry(end_of_buffer_state, c) = -end_of_buffer_state;
-    tables.accept[end_of_buffer_state] = end_of_buffer_action;
+    for (int c = 0; c < columns; ++c) entry(end_row, c) = static_cast<std::int16_t>(-end_row);
+    tables.accept[end_row] = static_cast<std::int16_t>(shape.end_of_buffer_action());
     return {std::move(tables), {}};
 }
 
@@ -79,10 +85,10 @@ checked<rule_tables> lay_out_walk(rule_tables tables) {
     return {std::move(tables), {}};
 }
 
-std::vector<int> lowest_rule_by_row(const state_graph &graph) {
-    std::vector<int> rules(static_cast<std::size_t>(row_count(graph)), 0);
+std::vector<int> lowest_rule_by_row(const state_graph &graph, const rule_set_shape &shape) {
+    std::vector<int> rules(static_cast<std::size_t>(row_count(graph, shape)), 0);
     for (int s = 0; s < static_cast<int>(graph.states.size()); ++s)
-        rules[row_of_state(s)] = graph.states[s].lowest_rule;
+        rules[row_of_state(s, shape)] = graph.states[s].lowest_rule;
     return rules;
 }
 

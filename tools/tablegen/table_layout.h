@@ -11,16 +11,17 @@
 namespace quillscan::tablegen {
 
 // The row of each state of the graph.
-int row_of_state(int state);
+int row_of_state(int state, const rule_set_shape &shape);
 
 // Refuses when a row number would not fit the tables' signed 16-bit entries.
-checked<rule_tables> lay_out_tables(const byte_classes &classes, const state_graph &graph);
+checked<rule_tables> lay_out_tables(const byte_classes &classes, const state_graph &graph,
+                                    const rule_set_shape &shape);
 
 // Fills tables.walk from tables.next_state (note [walk layout]), or refuses when the offsets
 // would not fit its entries.
 checked<rule_tables> lay_out_walk(rule_tables tables);
 
 // [row]: the lowest rule with a position in the row's state, 0 for none; for the checks' messages.
-std::vector<int> lowest_rule_by_row(const state_graph &graph);
+std::vector<int> lowest_rule_by_row(const state_graph &graph, const rule_set_shape &shape);
 
 }  // namespace quillscan::tablegen

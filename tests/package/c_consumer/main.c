@@ -20,7 +20,7 @@ static int check(const char *what, int ok) {
 }
 
 int main(void) {
-    const quill_scan_callbacks callbacks = {lookup, NULL};
+    const quill_scan_callbacks callbacks = {lookup, NULL, NULL};
     const char *lines[] = {"select (:n,", "2); select 3"};
     quill_scan_context *ctx = quill_scan_create(&callbacks);
     KXExpBuffer query = createKXExpBuffer();

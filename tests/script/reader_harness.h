@@ -1,0 +1,147 @@
+// Runs scripts through the reader's C interface and writes each item as one short line, so a
+// test states the items it expects as a list of strings:
+//   stmt 1-2 [0,17) ; |select 1;|      a statement: lines, offsets, sent_by ("-": none), text
+//   open 3-3 [20,28) 1 |select 2|      an unterminated statement and what it was left inside
+//   cmd 4 echo(a,b)                     a command: line, name, arguments
+//   row 5 |1,2|  /  end 2-6 |\.|        a data row; a data block's end
+//   diag 7 error|message                a diagnostic (warning, error, incomplete)
+//   input-end f.sql 9 open=0 if=0       an input's end: last line, what it ended inside
+// Items of an include carry the file in front: "sub/child.sql: stmt ...".
+#pragma once
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "quillscan/quillscan_script.h"
+
+namespace quillscan::testing {
+
+// A script held in memory; read_limit bytes per read (0: as many as fit).
+struct memory_source {
+    std::string text;
+    size_t at = 0;
+    size_t read_limit = 0;
+    int fail_at = -1;  // the read that fails with EIO (counted from 0), or -1
+
+    static ptrdiff_t read(void *handle, char *buffer, size_t capacity) {
+        auto *self = static_cast<memory_source *>(handle);
+        if (self->fail_at == 0) {
+            errno = EIO;
+            return -1;
+        }
+        if (self->fail_at > 0) --self->fail_at;
+        size_t n = std::min(capacity, self->text.size() - self->at);
+        if (self->read_limit != 0) n = std::min(n, self->read_limit);
+        std::memcpy(buffer, self->text.data() + self->at, n);
+        self->at += n;
+        return static_cast<ptrdiff_t>(n);
+    }
+    static void close(void *handle) { delete static_cast<memory_source *>(handle); }
+};
+
+inline quill_script_source memory_script(std::string text, size_t read_limit = 0,
+                                         int fail_at = -1) {
+    auto *source = new memory_source{std::move(text), 0, read_limit, fail_at};
+    return {memory_source::read, memory_source::close, source};
+}
+
+// Include files held in memory, by path; the identity is the lexically normal path, so that
+// "a.sql" and "./a.sql" are one file.
+struct memory_files {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> opened;  // every path asked for, in order
+
+    static int open(const char *path, quill_script_source *source, char **identity, void *user) {
+        auto *self = static_cast<memory_files *>(user);
+        self->opened.emplace_back(path);
+        const std::string key = std::filesystem::path(path).lexically_normal().string();
+        auto it = self->files.find(key);
+        if (it == self->files.end()) return ENOENT;
+        *source = memory_script(it->second);
+        *identity = strdup(key.c_str());
+        return 0;
+    }
+};
+
+inline std::string describe(const script_item &item, const std::string &main_file) {
+    std::string out = item.file != main_file ? std::string(item.file) + ": " : "";
+    const std::string text(item.text, item.length);
+    auto lines = [&] {
+        return std::to_string(item.first_line) + "-" + std::to_string(item.last_line);
+    };
+    auto span = [&] {
+        return " [" + std::to_string(item.start) + "," + std::to_string(item.end) + ")";
+    };
+    switch (item.kind) {
+        case ITEM_STATEMENT:
+            if (item.terminated)
+                return out + "stmt " + lines() + span() + " " +
+                       (item.sent_by != nullptr ? item.sent_by : "-") + " |" + text + "|";
+            return out + "open " + lines() + span() + " " + std::to_string(item.open) + " |" +
+                   text + "|";
+        case ITEM_COMMAND: {
+            out += "cmd " + std::to_string(item.first_line) + " " + item.name + "(";
+            for (size_t k = 0; k < item.arg_count; ++k) {
+                if (k > 0) out += ",";
+                out.append(item.args[k], item.arg_lengths[k]);
+            }
+            return out + ")";
+        }
+        case ITEM_DATA_ROW:
+            return out + "row " + std::to_string(item.first_line) + " |" + text + "|";
+        case ITEM_DATA_END:
+            return out + "end " + lines() + " |" + text + "|";
+        case ITEM_DIAGNOSTIC: {
+            const char *severity = item.severity == SEVERITY_WARNING ? "warning"
+                                   : item.severity == SEVERITY_ERROR ? "error"
+                                                                     : "incomplete";
+            return out + "diag " + std::to_string(item.first_line) + " " + severity + "|" + text;
+        }
+        case ITEM_INPUT_END:
+            return out + "input-end " + std::to_string(item.last_line) +
+                   " open=" + std::to_string(item.open) + "@" + std::to_string(item.open_line) +
+                   " if=" + std::to_string(item.inside_if ? item.first_line : 0);
+    }
+    return out + "?";
+}
+
+struct run_settings {
+    std::function<void(quill_script_options &)> options;  // changes to the defaults
+    std::map<std::string, std::string> variables;         // set before the run
+    memory_files *files = nullptr;                        // includes, followed when given
+    size_t read_limit = 0;                                // bytes per read
+};
+
+// The items of one script named "s.sql", described; input-end lines are left out unless
+// with_input_end.
+inline std::vector<std::string> run_script(const std::string &text, const run_settings &s = {},
+                                           bool with_input_end = false) {
+    quill_script_options options;
+    quill_script_options_init(&options);
+    if (s.files != nullptr) {
+        options.follow_includes = true;
+        options.open_include = memory_files::open;
+        options.user = s.files;
+    }
+    if (s.options) s.options(options);
+    quill_script *script = quill_script_create(&options);
+    for (const auto &[name, value] : s.variables)
+        quill_script_set_variable(script, name.c_str(), value.c_str());
+    quill_script_add_input(script, "s.sql", memory_script(text, s.read_limit));
+    std::vector<std::string> items;
+    script_item item;
+    while (quill_script_next(script, &item)) {
+        if (item.kind == ITEM_INPUT_END && !with_input_end) continue;
+        items.push_back(describe(item, "s.sql"));
+    }
+    quill_script_destroy(script);
+    return items;
+}
+
+}  // namespace quillscan::testing

@@ -1,0 +1,111 @@
+// What goes into a statement: SQL-standard function bodies, line comments, the byte-order
+// mark; where it lies (offsets in the file, whatever the reads); COPY data after it.
+#include "script_case.h"
+
+namespace quillscan::testing {
+namespace {
+
+class Statements : public ::testing::TestWithParam<script_case> {};
+
+TEST_P(Statements, AreWhatATerminalSends) {
+    EXPECT_EQ(run_script(GetParam().script), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Statements,
+    ::testing::Values(
+        script_case{"AtomicBodyWithCaseInsideIsOneStatement",
+                    "CREATE OR REPLACE FUNCTION f(x int) RETURNS int LANGUAGE sql\nBEGIN ATOMIC\n"
+                    "  SELECT CASE WHEN x > 0 THEN 1 ELSE 0 END;\n  SELECT 2;\nEND;\n",
+                    {"stmt 1-5 [0,134) ; |CREATE OR REPLACE FUNCTION f(x int) RETURNS int "
+                     "LANGUAGE sql\nBEGIN ATOMIC\n  SELECT CASE WHEN x > 0 THEN 1 ELSE 0 END;\n  "
+                     "SELECT 2;\nEND;|"}},
+        script_case{"ProcedureBody",
+                    "create procedure p() begin atomic insert into t values (1); end;\n",
+                    {"stmt 1-1 [0,64) ; |create procedure p() begin atomic insert into t "
+                     "values (1); end;|"}},
+        script_case{"TransactionsOutsideAFunctionSplitAsUsual",
+                    "begin;\nselect 1;\nend;\n",
+                    {"stmt 1-1 [0,6) ; |begin;|", "stmt 2-2 [7,16) ; |select 1;|",
+                     "stmt 3-3 [17,21) ; |end;|"}},
+        // A -- comment inside a statement is kept; one before its first byte is not.
+        script_case{"LineCommentsInsideAreKept",
+                    "-- heading\nselect 1 -- why\n;\n",
+                    {"stmt 2-3 [11,28) ; |select 1 -- why\n;|"}},
+        script_case{
+            "ByteOrderMarkIsDropped", "\xEF\xBB\xBFselect 1;\n", {"stmt 1-1 [3,12) ; |select 1;|"}},
+        script_case{"CrlfLinesKeepTheirCarriageReturns",
+                    "select 1\r\n;\r\nselect 2;\r\n",
+                    {"stmt 1-2 [0,11) ; |select 1\r\n;|", "stmt 3-3 [13,22) ; |select 2;|"}},
+        // COPY ... FROM STDIN: rows follow up to \., and the rest of its line after them.
+        script_case{"CopyDataThenTheRestOfTheLine",
+                    "COPY t FROM stdin; select 2;\n1\t'x;\n\\.\nselect 3;\n",
+                    {"stmt 1-1 [0,18) ; |COPY t FROM stdin;|", "row 2 |1\t'x;|", "end 2-3 |\\.|",
+                     "stmt 1-1 [19,28) ; |select 2;|", "stmt 4-4 [38,47) ; |select 3;|"}},
+        script_case{"CopyCommandData",
+                    "\\copy t from stdin\na\n",
+                    {"cmd 1 copy(t from stdin)", "row 2 |a|", "end 2-2 ||"}}),
+    case_name);
+
+TEST(Statements, OptionsTurnBodiesAndCommentsOff) {
+    run_settings s;
+    s.options = [](quill_script_options &o) {
+        o.sql_bodies = false;
+        o.keep_line_comments = false;
+    };
+    EXPECT_EQ(run_script("create function f() returns int begin atomic select 1; end;\n"
+                         "select 1 -- why\n;\n",
+                         s),
+              (std::vector<std::string>{
+                  "stmt 1-1 [0,54) ; |create function f() returns int begin atomic select 1;|",
+                  "stmt 1-1 [55,59) ; |end;|", "stmt 2-3 [60,77) ; |select 1 \n;|"}));
+}
+
+// Statements without substitutions are their file's bytes from start to end, however the
+// source hands the bytes over.
+TEST(Statements, OffsetsPointAtTheirBytesWhateverTheReads) {
+    const std::string script =
+        "\xEF\xBB\xBF  select 1; /* c */ select\n 2 -- x\n;\n\\echo a \\\\ select 3 \\g\n"
+        "copy t from stdin;\n1\n\\.\nselect 'x\ny';\r\n";
+    for (size_t limit : {0, 1, 2, 3, 7}) {
+        quill_script *script_reader = quill_script_create(nullptr);
+        quill_script_add_input(script_reader, "s.sql", memory_script(script, limit));
+        script_item item;
+        int64_t last_end = 0;
+        int statements = 0;
+        while (quill_script_next(script_reader, &item)) {
+            ASSERT_LE(item.start, item.end) << limit;
+            ASSERT_LE(item.end, static_cast<int64_t>(script.size())) << limit;
+            if (item.kind == ITEM_INPUT_END) continue;
+            ASSERT_GE(item.start, last_end) << limit << " " << describe(item, "s.sql");
+            last_end = item.end;
+            if (item.kind != ITEM_STATEMENT) continue;
+            ++statements;
+            EXPECT_EQ(script.substr(static_cast<size_t>(item.start),
+                                    static_cast<size_t>(item.end - item.start)),
+                      std::string(item.text, item.length))
+                << limit;
+        }
+        EXPECT_EQ(statements, 5) << limit;
+        quill_script_destroy(script_reader);
+    }
+}
+
+TEST(Statements, AReadErrorIsReportedAndEndsThatInputOnly) {
+    quill_script *script = quill_script_create(nullptr);
+    quill_script_add_input(script, "bad.sql", memory_script("select 1;\nselect", 4, 2));
+    quill_script_add_input(script, "good.sql", memory_script("select 2;\n"));
+    std::vector<std::string> items;
+    script_item item;
+    while (quill_script_next(script, &item)) items.push_back(describe(item, "bad.sql"));
+    EXPECT_EQ(items,
+              (std::vector<std::string>{// What was read before the error is not lost.
+                                        "diag 2 incomplete|cannot read bad.sql: Input/output error",
+                                        "open 1-1 [0,8) 1 |select 1|", "input-end 1 open=1@0 if=0",
+                                        "good.sql: stmt 1-1 [0,9) ; |select 2;|",
+                                        "good.sql: input-end 1 open=0@0 if=0"}));
+    quill_script_destroy(script);
+}
+
+}  // namespace
+}  // namespace quillscan::testing
