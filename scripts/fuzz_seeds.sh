@@ -12,9 +12,12 @@ mkdir -p "$out/scan" "$out/engine"
 # The scan target's 3 settings bytes (encoding, flags, number of definitions), then its lines.
 # Settings: UTF-8 with standard strings; escape strings; SJIS (masked); three variables that
 # nest and recurse; GBK with callbacks and commands that eat their line; lines that may hold
-# line feeds, with commands that reset.
+# line feeds, with commands that reset; both lexer options; function bodies in SJIS; kept line
+# comments with commands that turn them off and on; both options with a body from variables.
 scan_settings=('\x01\x01\x00' '\x01\x00\x00' '\x0d\x01\x00'
-               '\x01\x03\x03a=1 :b\nb=(:c;\nc=:a)\n' '\x0f\x13\x00' '\x01\x29\x00')
+               '\x01\x03\x03a=1 :b\nb=(:c;\nc=:a)\n' '\x0f\x13\x00' '\x01\x29\x00'
+               '\x01\x01\x1b' '\x0d\x01\x09' '\x01\x81\x12'
+               '\x01\x03\x1ea=create function f() begin atomic\nb=end\nc=:a; :b\n')
 # The engine target's 2 settings bytes (condition, stream settings) come from its index.
 engine_settings=('\x00' '\x2c' '\xf7' '\x45' '\x13' '\xa9')
 

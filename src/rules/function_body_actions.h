@@ -14,12 +14,14 @@ inline constexpr int word_rule = 87;
 
 // note [body words]: with QUILL_SCAN_SQL_BODIES a statement is watched word by word only while
 // its head may still be CREATE [OR REPLACE] FUNCTION|PROCEDURE, and then inside the definition;
-// any other statement stops being watched at its first word, so ordinary words cost one test
-// of body_watch. In the definition, outside parentheses, BEGIN opens a level, CASE opens one
-// only inside a body (a CASE in a default expression closes nothing of ours), END closes one.
-// Words are rule 87's tokens: text in literals, identifiers, comments and dollar quotes never
-// is, and a word from a :name value counts as typed (the server reads it so); a :'name' or
-// :"name" value is a literal or identifier and does not.
+// any other statement stops being watched at its first word. Only watched words leave the
+// loop's fast path for this action; the others cost a test of the rule number and body_watch.
+// In the definition, outside parentheses, BEGIN opens a level, CASE opens one only inside a
+// body (RETURN CASE ... END has no body to close), and END closes one. Words are rule 87's
+// tokens, so nothing in a literal, identifier, comment or dollar quote is one; a word from a
+// :name value counts as typed (the server reads it so), while a :'name' or :"name" value is a
+// literal or an identifier. The levels belong to the statement in the query: a semicolon at
+// level 0, a reset, and a scan that finds the query emptied since (quill_scan) end them.
 enum body_watch_state : int {
     watching_nothing = 0,     // not a function's head, or the option is off
     awaiting_create = 1,      // the statement's first word
@@ -97,9 +99,10 @@ inline bool is_routine_kind(const char *token, int length) {
     return is_keyword(token, length, "FUNCTION") || is_keyword(token, length, "PROCEDURE");
 }
 
-// A word of a watched statement (note [body words]); token is not NUL-terminated.
-inline void watch_word(quill_scan_context *ctx, engine::echo_run &run, const char *token,
-                       int length) {
+// A word of a watched statement (note [body words]); token is not NUL-terminated. Out of line:
+// the loop's dispatcher reaches it rarely.
+[[gnu::noinline, gnu::cold]] inline void watch_word(quill_scan_context *ctx, engine::echo_run &run,
+                                                    const char *token, int length) {
     switch (ctx->body_watch) {
         case awaiting_create:
             ctx->body_watch = is_keyword(token, length, "CREATE") && is_first_token(ctx, run)

@@ -23,10 +23,12 @@ namespace quillscan::rules {
 
 inline constexpr int action_count = 103;  // rules 1..88, 89, 90, the end-of-input actions 91..102
 
-// The rules whose action is echo and nothing else, read from the rule lists.
+// The rules whose action is echo and nothing else, read from the rule lists; and the word,
+// whose action is echo wherever no function body is watched (note [body words]).
 inline constexpr std::array<bool, action_count> echo_only = [] {
     std::array<bool, action_count> table{};
-#define QS_RULE(number, conditions, pattern, act) table[number] = std::string_view(#act) == "echo";
+#define QS_RULE(number, conditions, pattern, act) \
+    table[number] = std::string_view(#act) == "echo" || std::string_view(#act) == "word";
 #include "all_rules.def"
 #undef QS_RULE
     return table;
@@ -63,21 +65,18 @@ inline constexpr std::array<bool, action_count> on_bounds = [] {
     }(ctx, engine, from, length)
 
 // Runs the token [from, to) where it lies when its rule only echoes it, is separation that is
-// kept, is a word (note [body words]), or acts on the token's bounds: its kept bytes join the
-// waiting run. Returns where the next match begins, or nullptr when the loop must delimit the
-// token and dispatch its action.
+// kept, or acts on the token's bounds: its kept bytes join the waiting run. Returns where the
+// next match begins, or nullptr when the loop must delimit the token and dispatch its action.
 [[gnu::always_inline]] inline char *run_in_place(engine_state *engine, int action,
                                                  engine::echo_run &run, char *from, char *to) {
     if (!coalesce_echoes) return nullptr;
     auto *ctx = static_cast<quill_scan_context *>(engine->extra);
     const int length = static_cast<int>(to - from);
     if (echo_only[action] || (action == separation_rule && separation_is_kept(ctx, run, from))) {
-        append(ctx, run, from, length);
-        return to;
-    }
-    if (action == word_rule) {
-        if (ctx->body_watch != watching_nothing) [[unlikely]]
-            watch_word(ctx, run, from, length);
+        // A word of a watched statement goes to its action (note [body words]). Nothing is
+        // called here, which would cost the loop registers on every token.
+        if (action == word_rule && ctx->body_watch != watching_nothing) [[unlikely]]
+            return nullptr;
         append(ctx, run, from, length);
         return to;
     }

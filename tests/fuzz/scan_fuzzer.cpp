@@ -2,7 +2,8 @@
 // settings and variables taken from the input, and checks the lexer's promises after every call.
 //
 // Input layout: byte 0 picks the encoding, byte 1 holds flags, byte 2 the number of variable
-// definitions; the rest splits at a separator into "name=value" definitions, then lines.
+// definitions (modulo 9) and the lexer's options (the quotient's two low bits); the rest splits
+// at a separator into "name=value" definitions, then lines.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,7 @@ enum flag : unsigned {
     command_eats_line = 1u << 4,   // after a backslash the rest of the line is the command's
     command_resets = 1u << 5,      // the command empties the query buffer and the lexical state
     quoting_unanswered = 1u << 6,  // the lookup answers nothing for :'name' and :"name"
+    command_toggles = 1u << 7,     // each command turns the lexer's options on or off
 };
 
 constexpr int unknown_encoding = 1000;  // unknown numbers are unsafe, one byte per character
@@ -43,6 +45,7 @@ struct variable {
 struct session {
     int encoding = 0;
     unsigned flags = 0;
+    unsigned options = 0;  // QUILL_SCAN_* bits set at the start
     std::vector<variable> variables;
     std::vector<std::string_view> lines;
     quill_scan_context *ctx = nullptr;
@@ -116,6 +119,10 @@ void check_state(const quill_scan_context *ctx, const session &s) {
     FUZZ_CHECK((ctx->dollar_tag != nullptr) == (condition == 7),
                "a dollar tag is held exactly inside a dollar quote");
     // Recursion refusal: no name twice on the stack, so it never outgrows the variables.
+    FUZZ_CHECK(ctx->body_level >= 0, std::to_string(ctx->body_level));
+    FUZZ_CHECK((ctx->options & QUILL_SCAN_SQL_BODIES) != 0 ||
+                   (ctx->body_level == 0 && ctx->body_watch == 0),
+               "function bodies are watched only with the option");
     FUZZ_CHECK(stack_depth(ctx) <= static_cast<int>(s.variables.size()),
                std::to_string(stack_depth(ctx)));
     for (const expansion_entry *e = ctx->expansion_stack; e != nullptr; e = e->next)
@@ -163,6 +170,32 @@ void check_call(const quill_scan_context *ctx, scan_outcome outcome, continuatio
         FUZZ_CHECK(ctx->saved_condition == 9 || ctx->saved_condition == 11, detail);
 }
 
+// Where the call that returned says its first byte came from. It notes one exactly when it
+// appended to an empty query, in the line: the byte itself, or the colon of a reference (a
+// variable's value, or a defined-test's TRUE or FALSE). With comments kept and nothing that the
+// lexer drops or writes of its own (no variables, backslashes or defined-tests) the call copied
+// the line's bytes from there without a gap.
+void check_start(const session &s, std::string_view line, const std::string &before,
+                 KXExpBuffer query) {
+    const int offset = quill_scan_last_start_offset(s.ctx);
+    const std::string_view appended(query->data + before.size(), query->len - before.size());
+    if (!before.empty() || appended.empty()) {
+        FUZZ_CHECK(offset == -1, std::to_string(offset));
+        return;
+    }
+    FUZZ_CHECK(offset >= 0 && static_cast<std::size_t>(offset) < line.size(),
+               std::to_string(offset) + " in a line of " + std::to_string(line.size()));
+    const char first = line[static_cast<std::size_t>(offset)];
+    FUZZ_CHECK(first == appended[0] || first == ':', "offset " + std::to_string(offset) + " of \"" +
+                                                         printable(line) + "\" for \"" +
+                                                         printable(appended) + "\"");
+    if ((quill_scan_get_options(s.ctx) & QUILL_SCAN_KEEP_LINE_COMMENTS) && s.variables.empty() &&
+        line.find('\\') == std::string_view::npos && line.find(":{?") == std::string_view::npos)
+        FUZZ_CHECK(line.substr(static_cast<std::size_t>(offset), appended.size()) == appended,
+                   "\"" + printable(appended) + "\" is not the bytes at " + std::to_string(offset) +
+                       " of \"" + printable(line) + "\"");
+}
+
 // The input as the lexer may copy it: the lines joined by the line feeds the caller adds, and
 // FALSE after every closing brace that may end a defined-test, FALSE being the one text the
 // lexer writes of its own accord. (Masking can hide a brace from the lexer, so every brace
@@ -197,6 +230,7 @@ void parse(const std::uint8_t *data, std::size_t size, session &s) {
     s.encoding = encoding == CW_ENC_COUNT ? unknown_encoding : encoding;
     s.flags = data[1];
     const int definitions = data[2] % (max_definitions + 1);
+    s.options = (data[2] / (max_definitions + 1)) & 3u;
     const char separator = (s.flags & record_separator) ? '\x1e' : '\n';
     std::string_view rest(reinterpret_cast<const char *>(data) + 3, size - 3);
     std::vector<std::string_view> pieces;
@@ -236,6 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     s.ctx = quill_scan_create(&callbacks);
     quill_scan_set_passthrough(s.ctx, &s);
+    quill_scan_set_options(s.ctx, s.options);
     KXExpBuffer query = createKXExpBuffer();
     std::string copied;  // every statement taken, then what is left in the buffer
 
@@ -256,6 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continuation_kind cont = static_cast<continuation_kind>(-1);
             const scan_outcome outcome = quill_scan(s.ctx, query, &cont);
             check_call(s.ctx, outcome, cont, before, query);
+            check_start(s, line_view, before, query);
             check_state(s.ctx, s);
             if (outcome == OUTCOME_SEMICOLON) {
                 copied.append(query->data, query->len);
@@ -263,6 +299,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 continue;
             }
             if (outcome == OUTCOME_BACKSLASH) {
+                if (s.flags & command_toggles) {
+                    quill_scan_set_options(s.ctx, quill_scan_get_options(s.ctx) ^ s.options);
+                    FUZZ_CHECK((quill_scan_get_options(s.ctx) & ~3u) == 0, "options stay known");
+                }
                 if (s.flags & command_resets) {
                     resetKXExpBuffer(query);
                     quill_scan_reset(s.ctx);
