@@ -34,7 +34,10 @@ interface Located {
   end: number;
 }
 
-/** A statement as the terminal sends it. */
+/**
+ * A statement as the terminal sends it. For Uint8Array input, text is decoded from the client
+ * encoding in force where the statement was read (\encoding and SET client_encoding change it).
+ */
 export interface Statement extends Located {
   type: 'statement';
   /** Its text, variables substituted. */
@@ -111,7 +114,10 @@ export function items(sql: string | Uint8Array, options?: Options): Item[];
  */
 export class Splitter {
   constructor(options?: Options);
-  /** Takes the next chunk; the items it completes. */
+  /**
+   * Takes the next chunk; the items it completes. As in a terminal, which reads a line at a
+   * time, an item comes out once the line it ends on is complete (its line feed pushed).
+   */
   push(chunk: string | Uint8Array): Item[];
   /** Ends the input: the items left, a statement the input ended inside included. */
   end(): Item[];

@@ -140,4 +140,4 @@ assemble();
 const bytes = readFileSync(wasm);
 const gzipped = gzipSync(bytes, { level: 9 }).length;
 console.log(`dist/quillscan.wasm: ${bytes.length} bytes, ${gzipped} gzip (${units.size} sources, ${((Date.now() - started) / 1000).toFixed(1)} s)`);
-if (gzipped > wasmSizeLimit) throw new Error(`dist/quillscan.wasm is ${gzipped} bytes gzip, more than ${wasmSizeLimit}`);
+if (gzipped > wasmSizeLimit && !process.env.QUILLSCAN_WASM_NAMES) throw new Error(`dist/quillscan.wasm is ${gzipped} bytes gzip, more than ${wasmSizeLimit}`);

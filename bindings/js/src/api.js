@@ -158,10 +158,10 @@ function createSession(lib, settings, slices, streaming) {
   return session;
 }
 
-// note [record layout]: mirrors struct record in src/wasm/js_records.h, 80 bytes: four doubles,
-// then twelve 32-bit fields.
-const RECORD_DOUBLES = 10;
-const RECORD_INTS = 20;
+// note [record layout]: mirrors struct record in src/wasm/js_records.h, 88 bytes: four doubles,
+// then fourteen 32-bit fields.
+const RECORD_DOUBLES = 11;
+const RECORD_INTS = 22;
 const KIND_STATEMENT = 0;
 const KIND_COMMAND = 1;
 const KIND_DATA = 2;
@@ -170,10 +170,22 @@ const FLAG_DATA_FOLLOWS = 2;
 const continuations = [null, 'statement', 'comment', 'single-quote', 'double-quote', 'dollar-quote', 'parenthesis'];
 const severities = ['warning', 'error', 'incomplete'];
 
+// The decoder of each record: a string's bytes are UTF-8 whatever the script says; a
+// Uint8Array's are in the encoding the reader was in when it yielded the item (\encoding and
+// SET client_encoding change it).
+function decoderOfRecord(fromString) {
+  if (fromString) {
+    const utf8 = decoderFor('UTF8');
+    return () => utf8;
+  }
+  const byId = [];
+  return (id) => (byId[id] ??= decoderFor(encodings()[id]));
+}
+
 // Reads one batch of records into out: statement texts (statementsOnly) or item objects.
 // source: the caller's string when the texts may be taken from it; bytes: whether items carry
-// their bytes; decode: the client encoding's decoder.
-function readBatch(lib, session, count, out, statementsOnly, source, bytes, decode) {
+// their bytes; decoderOf: the decoder for a record's encoding number.
+function readBatch(lib, session, count, out, statementsOnly, source, bytes, decoderOf) {
   const memory = lib.memory.buffer;
   const at = lib.qs_session_records(session);
   const arena = lib.qs_session_arena(session);
@@ -193,6 +205,7 @@ function readBatch(lib, session, count, out, statementsOnly, source, bytes, deco
     const textAt = arena + i32[i + 4];
     const length = i32[i + 5] >>> 0;
     const sliceFrom = f64[d + 2];
+    const decode = decoderOf(i32[i + 12]);
     const text = sliceFrom >= 0 && source !== null ? source.slice(sliceFrom, f64[d + 3]) : decode(u8.subarray(textAt, textAt + length));
     if (statementsOnly) {
       out.push(text);
@@ -232,7 +245,7 @@ function runWhole(sql, options, statementsOnly) {
   const settings = readOptions(options);
   const fromString = typeof sql === 'string';
   if (fromString) checkStringEncoding(settings);
-  const decode = fromString ? decoderFor('UTF8') : decoderFor(settings.encodingName);
+  const decode = decoderOfRecord(fromString);
   return guarded((lib) => {
     const out = [];
     let input = 0;
@@ -368,7 +381,7 @@ class Splitter {
     if (this.#fromString === null) {
       if (fromString) checkStringEncoding(this.#settings);
       this.#fromString = fromString;
-      this.#decode = decoderFor(fromString ? 'UTF8' : this.#settings.encodingName);
+      this.#decode = decoderOfRecord(fromString);
     } else if (this.#fromString !== fromString) {
       throw new TypeError(`quillscan: a Splitter takes chunks of one kind; this one was given ${this.#fromString ? 'strings' : 'Uint8Arrays'} before`);
     }
@@ -412,7 +425,7 @@ class Splitter {
           this.#heldSurrogate = '';
         }
         lib.qs_session_end_input(session);
-        this.#decode ??= decoderFor(this.#settings.encodingName);
+        this.#decode ??= decoderOfRecord(false);
         if (!lib.qs_session_finished(session)) this.#run(lib, out);
       } finally {
         this.#ended = true;

@@ -7,7 +7,7 @@
 
 namespace quillscan_js {
 
-// note [record layout]: doubles first so that every field is aligned in place; 80 bytes.
+// note [record layout]: doubles first so that every field is aligned in place; 88 bytes.
 struct record {
     double start;        // byte offset of the item's first source byte in its input
     double end;          // one past its last source byte
@@ -25,8 +25,10 @@ struct record {
     uint32_t arg_count;  // a command's arguments
     int32_t open;        // continuation_kind the input ended inside (statements)
     int32_t severity;    // script_severity (diagnostics)
+    int32_t encoding;    // the client encoding the reader was in when it yielded the item
+    int32_t unused;      // keeps the size a multiple of eight
 };
-static_assert(sizeof(record) == 80);
+static_assert(sizeof(record) == 88);
 
 enum record_kind : int32_t {
     KIND_STATEMENT = 0,  // a statement as the terminal sends it

@@ -142,6 +142,7 @@ record &add_record(session &s, int32_t kind, const char *text, size_t length, co
     r.last_line = static_cast<int32_t>(item.last_line);
     r.sent_by = -1;
     r.name = -1;
+    r.encoding = quill_script_encoding(s.script);
     r.length = static_cast<uint32_t>(length);
     r.text = text != nullptr ? keep_text(s, text, length) : 0;
     s.records.push_back(r);
