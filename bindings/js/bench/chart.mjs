@@ -12,7 +12,8 @@ export function chart(rows) {
   const width = 760;
   const plot = width - left - 70;
   const top = 36;
-  const height = top + rows.length * groupHeight + 36;
+  const plotBottom = top + rows.length * groupHeight;
+  const height = plotBottom + 44;
   const max = Math.max(...rows.flatMap((row) => [...row.results.map((r) => r.mbps), row.native]));
   const decades = Math.ceil(Math.log10(max));
   const x = (mbps) => (Math.log10(Math.max(mbps, 1)) / decades) * plot;
@@ -21,8 +22,8 @@ export function chart(rows) {
     `<text x="${left}" y="16" font-size="13" font-weight="bold">split() throughput, MB/s (log scale)</text>`];
   for (let d = 0; d <= decades; ++d) {
     const gx = left + (d / decades) * plot;
-    parts.push(`<line x1="${gx}" y1="${top - 6}" x2="${gx}" y2="${height - 30}" stroke="#e5e7eb"/>`,
-      `<text x="${gx}" y="${height - 18}" text-anchor="middle" fill="#6b7280">${10 ** d}</text>`);
+    parts.push(`<line x1="${gx}" y1="${top - 6}" x2="${gx}" y2="${plotBottom}" stroke="#e5e7eb"/>`,
+      `<text x="${gx}" y="${plotBottom + 13}" text-anchor="middle" fill="#6b7280">${10 ** d}</text>`);
   }
   rows.forEach((row, g) => {
     const y0 = top + g * groupHeight;

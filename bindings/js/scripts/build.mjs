@@ -123,6 +123,14 @@ function assemble() {
   writeFileSync(join(dist, 'quillscan.cjs'), banner + "'use strict';\n" + core + '\n' + source('load.cjs'));
   // The same declarations for require(): TypeScript takes a .d.ts in an ESM package as ESM.
   writeFileSync(join(dist, 'quillscan.d.cts'), readFileSync(join(pkg, 'quillscan.d.ts'), 'utf8'));
+  writeFileSync(join(dist, 'quillscan.d.ts'), readFileSync(join(pkg, 'quillscan.d.ts'), 'utf8'));
+  // quillscan/stream, for Node only: the browser entry never names node:stream.
+  const stream = source('stream.js');
+  writeFileSync(join(dist, 'stream.mjs'), `${banner}import { Transform } from 'node:stream';\nimport { Splitter } from './quillscan.mjs';\n\n${stream}\nexport { splitStream };\n`);
+  writeFileSync(join(dist, 'stream.cjs'), `${banner}'use strict';\nconst { Transform } = require('node:stream');\nconst { Splitter } = require('./quillscan.cjs');\n\n${stream}\nmodule.exports = { splitStream };\n`);
+  const streamTypes = source('stream.d.ts');
+  writeFileSync(join(dist, 'stream.d.ts'), streamTypes);
+  writeFileSync(join(dist, 'stream.d.cts'), streamTypes.replace("'./quillscan.js'", "'./quillscan.cjs'"));
 }
 
 const clang = tool('CLANGXX', ['clang++-14', 'clang++']);

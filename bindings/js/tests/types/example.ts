@@ -1,6 +1,7 @@
 // A small program against the declarations: tsc --noEmit must accept it, and must refuse each
 // line marked @ts-expect-error.
 import { Splitter, items, split, type Item, type Options } from 'quillscan';
+import { splitStream } from 'quillscan/stream';
 
 const options: Options = { encoding: 'SJIS', standardStrings: false, variables: new Map([['id', 7]]), sqlBodies: true };
 const statements: string[] = split('select 1; select 2;');
@@ -32,3 +33,6 @@ const wrong: boolean = (items('x')[0] as Extract<Item, { type: 'statement' }>).o
 // @ts-expect-error end takes no chunk
 splitter.end('more');
 void wrong;
+
+const stream = splitStream({ encoding: 'LATIN1' });
+stream.on('data', (item: Item) => console.log(describe(item)));
