@@ -157,6 +157,13 @@ describe('a Splitter', () => {
     assert.deepEqual(splitter.end().map((i) => [i.text, i.terminated]), [['select 3', false]]);
   });
 
+  test('after \\q reads nothing more, as a terminal stops there', () => {
+    const splitter = new Splitter();
+    assert.deepEqual(splitter.push('select 1;\n\\q\nselect 2;\n').map((i) => i.text), ['select 1;', '\\q']);
+    assert.deepEqual(splitter.push('select 3;\n'.repeat(1000)), []);
+    assert.deepEqual(splitter.end(), []);
+  });
+
   test('refuses chunks after end() and chunks of another kind', () => {
     const splitter = new Splitter();
     splitter.push('select 1;');

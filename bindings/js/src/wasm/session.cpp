@@ -283,9 +283,10 @@ QS_EXPORT(qs_session_set_source) void qs_session_set_source(session *s, const ch
     s->ended = true;
 }
 
-// A chunk of the input, copied; cut anywhere.
+// A chunk of the input, copied; cut anywhere. Once the reader is done (\q ends a run as it
+// ends a terminal's) nothing more is read, so nothing more is kept.
 QS_EXPORT(qs_session_push) void qs_session_push(session *s, const char *bytes, size_t length) {
-    s->pending.append(bytes, length);
+    if (!s->finished) s->pending.append(bytes, length);
 }
 
 QS_EXPORT(qs_session_end_input) void qs_session_end_input(session *s) {
