@@ -172,8 +172,13 @@ class Report:
             self.add("### quillsplit", "", "Not measured in this run (no quillsplit binary).", "")
             return
         rows = []
+        # The library alone as a whole process on the same file, when run.sh measured it.
+        alone = {m["input"]: m.get("bytes_per_cpu_second", m["bytes_per_second"])
+                 for m in self.quillsplit if m.get("name") == "library"}
         for m in self.quillsplit:
-            library = self.rate("corpus/" + m["input"], "lexer")
+            if m.get("name") == "library":
+                continue
+            library = alone.get(m["input"]) or self.rate("corpus/" + m["input"], "lexer")
             # CPU time, as the benchmarks report, so that the ratio is not the machine's load.
             cpu_rate = m.get("bytes_per_cpu_second", m["bytes_per_second"])
             peak = m["max_peak_rss_bytes"] / 2**20
@@ -187,9 +192,21 @@ class Report:
             if m["bytes"] >= 2**30:
                 self.targets.append((f"quillsplit on {m['input']}: under 64 MiB resident",
                                      f"{peak:.1f} MiB", peak < 64))
+                # Flat: 16 times the input, hardly more memory than on the smallest one.
+                smallest = min((q for q in self.quillsplit if q.get("name") != "library"),
+                               key=lambda q: q["bytes"])
+                small_peak = smallest["max_peak_rss_bytes"] / 2**20
+                if smallest is not m:
+                    self.targets.append((f"quillsplit on {m['input']}: peak within 1.25× of "
+                                         f"{smallest['input']}'s", ratio(peak, small_peak),
+                                         peak <= 1.25 * small_peak))
         self.add("### quillsplit as a whole process (output to /dev/null)", "")
         self.table(["input", "MB", "MB/s (wall)", "MB/s (CPU)", "CPU vs library",
                     "peak resident MiB"], rows)
+        if alone:
+            self.add("The library alone: `quillscan_drive --stream` on the same file as a "
+                     "whole process (block reads, lines, the lexer with the script reader's "
+                     "options), CPU time.", "")
 
     def instructions(self):
         if not self.callgrind:

@@ -82,15 +82,23 @@ rm -f "$results/quillsplit.json"
 if [ -x "$quillsplit" ]; then
     runs=5
     [ "$quick" = yes ] && runs=1
+    # Beside each quillsplit run, the library alone as a whole process on the same file
+    # (quillscan_drive --stream: block reads, lines, the lexer with the reader's options).
+    sizes="64"
+    [ "$with_1gb" = yes ] && sizes="64 1024"
     {
         echo "["
-        $pin "$measure" quillsplit "$inputs/synthetic-64MB.sql" "$runs" "$quillsplit" \
-            "$inputs/synthetic-64MB.sql"
-        if [ "$with_1gb" = yes ]; then
+        separator=""
+        for size in $sizes; do
+            file="$inputs/synthetic-${size}MB.sql"
+            n=$runs
+            [ "$size" = 1024 ] && n=1
+            echo "$separator"
+            $pin "$measure" quillsplit "$file" "$n" "$quillsplit" "$file"
             echo ","
-            $pin "$measure" quillsplit "$inputs/synthetic-1024MB.sql" 1 "$quillsplit" \
-                "$inputs/synthetic-1024MB.sql"
-        fi
+            $pin "$measure" library "$file" "$n" "$build/bench/quillscan_drive" --stream "$file"
+            separator=","
+        done
         echo "]"
     } > "$results/quillsplit.json"
     cat "$results/quillsplit.json"

@@ -68,8 +68,9 @@ void quill_command_skip_rest(quill_scan_context *ctx);
 
 /* Ends the command (skipping what arguments are left, without evaluation) and reselects the
  * SQL lexer, which scans on from where the command ended on the same line: at the next
- * command's backslash (the next quill_scan then returns OUTCOME_BACKSLASH at once), after
- * "\\", or at the end of the line. */
+ * command's backslash (the next quill_scan then returns OUTCOME_BACKSLASH at once, but for
+ * \; and \:, which it copies as ';' and ':' and scans on), after "\\", or at the end of
+ * the line. */
 command_end quill_command_end(quill_scan_context *ctx);
 
 #ifdef __cplusplus

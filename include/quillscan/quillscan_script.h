@@ -92,7 +92,8 @@ typedef struct script_item {
     continuation_kind open; /* what the input ended inside (CONT_NONE when sent) */
     bool data_follows;      /* COPY ... FROM STDIN / \copy ... from stdin: data rows come next */
     /* command */
-    const char *name; /* the name after the backslash */
+    const char *name;   /* the name after the backslash */
+    size_t name_length; /* bytes at name (a name may hold a NUL byte) */
     size_t arg_count;
     const char *const *args; /* after substitution and quote processing */
     const size_t *arg_lengths;

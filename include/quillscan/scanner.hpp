@@ -313,7 +313,10 @@ class Scanner {
 
     // Scans on from where the last scan stopped. After outcome::semicolon take the statement
     // (take_query) and scan again; after outcome::backslash a terminal reads its command from
-    // context(), calls reselect_sql_lexer and scans again (or finishes the line to skip it).
+    // context() with quill_command_* (quillscan/quillscan_command.h), ends it with
+    // quill_command_end and scans again (or finishes the line to skip it). Those calls look
+    // variables up through this scanner's lookup (an exception it throws there comes out of the
+    // next scan); its warning sink hears only scan()'s warnings.
     // An exception from the lookup or the warning sink is thrown here once the lexer has
     // stopped; the query then holds that scan's text, the failed reference copied as typed.
     // Throws std::logic_error when no line is set up.
@@ -360,8 +363,9 @@ class Scanner {
     }
     void clear_query() { resetKXExpBuffer(parts().query); }
 
-    // For a terminal's command lexer (quillscan/quillscan_shared.h): the context and the query
-    // buffer stay owned by the scanner and live as long as it does.
+    // For a terminal's command lexer (quillscan/quillscan_command.h, or one of its own through
+    // quillscan/quillscan_shared.h): the context and the query buffer stay owned by the
+    // scanner and live as long as it does.
     quill_scan_context *context() { return parts().ctx; }
     KXExpBuffer query_buffer() { return parts().query; }
 

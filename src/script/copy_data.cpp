@@ -6,6 +6,8 @@
 
 #include <cctype>
 
+#include "statement_gaps.h"
+
 namespace quillscan::script {
 
 namespace {
@@ -18,31 +20,7 @@ class head_reader {
   public:
     explicit head_reader(std::string_view text) : text_(text) {}
 
-    // Skips blanks, line comments (kept inside a statement) and (nested) block comments.
-    void skip_gaps() {
-        for (;;) {
-            while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])))
-                ++at_;
-            if (text_.substr(at_, 2) == "--") {
-                const size_t lf = text_.find('\n', at_);
-                at_ = lf == std::string_view::npos ? text_.size() : lf;
-                continue;
-            }
-            if (text_.substr(at_, 2) != "/*") return;
-            int depth = 0;
-            while (at_ < text_.size()) {
-                if (text_.substr(at_, 2) == "/*") {
-                    ++depth;
-                    at_ += 2;
-                } else if (text_.substr(at_, 2) == "*/") {
-                    at_ += 2;
-                    if (--depth == 0) break;
-                } else {
-                    ++at_;
-                }
-            }
-        }
-    }
+    void skip_gaps() { at_ = script::skip_gaps(text_, at_); }
 
     // The keyword, in any case, as a whole word.
     bool keyword(std::string_view word) {

@@ -4,7 +4,9 @@
 #include "lexing_settings.h"
 
 #include <cctype>
+
 #include <optional>
+#include "statement_gaps.h"
 
 #include "conditional_stack.h"
 
@@ -51,31 +53,7 @@ class word_reader {
     }
 
   private:
-    void skip_gaps() {
-        for (;;) {
-            while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])))
-                ++at_;
-            if (text_.substr(at_, 2) == "--") {
-                const size_t lf = text_.find('\n', at_);
-                at_ = lf == std::string_view::npos ? text_.size() : lf;
-            } else if (text_.substr(at_, 2) == "/*") {
-                int depth = 0;
-                while (at_ < text_.size()) {
-                    if (text_.substr(at_, 2) == "/*") {
-                        ++depth;
-                        at_ += 2;
-                    } else if (text_.substr(at_, 2) == "*/") {
-                        at_ += 2;
-                        if (--depth == 0) break;
-                    } else {
-                        ++at_;
-                    }
-                }
-            } else {
-                return;
-            }
-        }
-    }
+    void skip_gaps() { at_ = script::skip_gaps(text_, at_); }
 
     std::optional<std::string> quoted(char quote) {
         std::string out;

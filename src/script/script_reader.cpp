@@ -120,6 +120,7 @@ bool reader::next(script_item &item) {
     item.open = current_.open;
     item.data_follows = current_.data_follows;
     item.name = current_.kind == ITEM_COMMAND ? current_.name.c_str() : nullptr;
+    item.name_length = current_.name.size();
     item.arg_count = current_.args.size();
     item.args = arg_pointers_.data();
     item.arg_lengths = arg_lengths_.data();
@@ -283,7 +284,8 @@ void reader::scan_once(input_frame &frame) {
             if (frame.conditions.active()) {
                 emit_statement(frame, ";");
             } else {
-                drop_inactive_text(frame, frame.conditions.innermost().mark);
+                // A branch not taken sends nothing: its text is taken out again.
+                restore(frame, frame.conditions.innermost().mark);
             }
             return;
         case OUTCOME_BACKSLASH:
@@ -296,10 +298,6 @@ void reader::scan_once(input_frame &frame) {
             line_done(frame, cont);
             return;
     }
-}
-
-void reader::drop_inactive_text(input_frame &frame, const buffer_mark &mark) {
-    restore(frame, mark);
 }
 
 // A line that holds only backslash commands adds nothing to the statement, not even the line
@@ -458,7 +456,8 @@ void reader::read_data_line(input_frame &frame) {
     }
     owned_item &end = push_item(frame, ITEM_DATA_END);
     end.first_line = frame.data_first_line;
-    end.last_line = frame.lines.line_number();
+    // A block the input ends before any row lies where its first row would have.
+    end.last_line = std::max(frame.lines.line_number(), frame.data_first_line);
     end.terminated = terminated;
     if (terminated) {
         end.text.assign(line.data(), line.size());
@@ -467,11 +466,8 @@ void reader::read_data_line(input_frame &frame) {
     } else {
         end.start = end.end = frame.line_start + static_cast<std::int64_t>(frame.line.size());
     }
-    if (!terminated) {
-        // The input ended inside the rows (or could not be read): nothing of it is left.
-        frame.has_suspended = false;
-        return;
-    }
+    // When the input ended inside the rows, the rest of the COPY's line is still scanned: it
+    // is the last text of the input, and nothing is lost.
     if (!frame.has_suspended) return;
     frame.has_suspended = false;
     frame.resumed_line = frame.suspended.line;

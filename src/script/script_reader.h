@@ -111,39 +111,12 @@ class reader {
 
     // For the lexer's callbacks (scan_callbacks.cpp).
     char *lookup(input_frame &frame, const char *name, substitution_quoting quoting);
-    char *run_backquoted(input_frame &frame, const char *command, std::size_t length);
     void lexer_warning(std::string message);
     const quill_scan_callbacks &callbacks() const { return callbacks_; }
     const quill_script_options &options() const { return options_; }
     unsigned scan_options() const;
 
-  private:
-    friend class command_run;
-
-    struct waiting_input {
-        std::string display_name;    // as given
-        std::string identity;        // the file's identity, or the name
-        quill_script_source source;  // owned until it becomes a frame
-    };
-
-    void step(input_frame &frame);
-    void read_data_line(input_frame &frame);
-    bool set_up_next_line(input_frame &frame);
-    void scan_once(input_frame &frame);
-    void line_done(input_frame &frame, continuation_kind cont);
-    void note_line_end(input_frame &frame, continuation_kind cont);
-    void input_ended(input_frame &frame);
-    void drop_inactive_text(input_frame &frame, const buffer_mark &mark);
-    void emit_statement(input_frame &frame, std::string_view sent_by);
-    void resend_previous(input_frame &frame, std::string_view sent_by);
-    void after_statement(input_frame &frame, const owned_item &statement);
-    void start_data(input_frame &frame, bool mid_line);
-    void apply_settings(input_frame &frame, std::string_view statement);
-    void take_back_line_feed(input_frame &frame);
-    void close_everything();  // innermost input first
-
-  public:
-    // For command_run.
+    // For command_run: items, diagnostics and what commands change.
     owned_item &push_item(input_frame &frame, script_item_kind kind);
     void diagnostic(input_frame &frame, script_severity severity, std::string message);
     void command_failed();
@@ -158,6 +131,27 @@ class reader {
     void start_data_after_command(input_frame &frame) { start_data(frame, false); }
 
   private:
+    struct waiting_input {
+        std::string display_name;    // as given
+        std::string identity;        // the file's identity, or the name
+        quill_script_source source;  // owned until it becomes a frame
+    };
+
+    void step(input_frame &frame);
+    void read_data_line(input_frame &frame);
+    bool set_up_next_line(input_frame &frame);
+    void scan_once(input_frame &frame);
+    void line_done(input_frame &frame, continuation_kind cont);
+    void note_line_end(input_frame &frame, continuation_kind cont);
+    void input_ended(input_frame &frame);
+    void emit_statement(input_frame &frame, std::string_view sent_by);
+    void resend_previous(input_frame &frame, std::string_view sent_by);
+    void after_statement(input_frame &frame, const owned_item &statement);
+    void start_data(input_frame &frame, bool mid_line);
+    void apply_settings(input_frame &frame, std::string_view statement);
+    void take_back_line_feed(input_frame &frame);
+    void close_everything();  // innermost input first
+
     quill_script_options options_;                      // as given, defaults filled in
     quill_scan_callbacks callbacks_;                    // the lexer's, shared by every frame
     int encoding_;                                      // client encoding, for the next line

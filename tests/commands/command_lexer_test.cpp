@@ -46,6 +46,10 @@ TEST(command_lexer, normal_mode) {
          R"(\echo a\b c)",
          {{"echo", {"a"}, backslash}, {"b", {"c"}, line_end}},
          ""},
+        {"an escaped semicolon after a command is the sql lexer's",
+         R"(\echo a \; b)",
+         {{"echo", {"a"}, backslash}},
+         "; b"},
         {"name ends at a backslash", R"(\x\\select 1)", {{"x", {}, double_slash}}, "select 1"},
         {"sql before and after", R"(select 1 \g \\ ;)", {{"g", {}, double_slash}}, "select 1  ;"},
         {"no arguments", R"(\q)", {{"q", {}, line_end}}, ""},
@@ -203,6 +207,20 @@ TEST(command_lexer, warnings) {
     }
 }
 
+TEST(command_lexer, tells_a_quote_left_open) {
+    variable_lexer lx(sample_variables);
+    lx.setup(R"(\echo 'a' "b)");
+    ASSERT_EQ(lx.scan().outcome, OUTCOME_BACKSLASH);
+    take_text(quill_command_read_name(lx.ctx));
+    EXPECT_EQ(take_text(quill_command_read_arg(lx.ctx, ARG_NORMAL, false, nullptr)), "a");
+    EXPECT_FALSE(quill_command_quote_left_open(lx.ctx));
+    EXPECT_EQ(take_text(quill_command_read_arg(lx.ctx, ARG_NORMAL, false, nullptr)), "\"b");
+    EXPECT_TRUE(quill_command_quote_left_open(lx.ctx));
+    EXPECT_EQ(quill_command_read_arg(lx.ctx, ARG_NORMAL, false, nullptr).bytes, nullptr);
+    EXPECT_FALSE(quill_command_quote_left_open(lx.ctx));
+    lx.finish();
+}
+
 // The caller's run_backquoted stands in for the backquoted text, or keeps it (NULL).
 char *backquoted_upper(const char *command, size_t length, void *) {
     std::string text(command, length);
@@ -276,6 +294,7 @@ TEST(command_lexer, unsafe_encodings) {
     const std::string wave = "\x81\x60";   // SJIS wave dash, trail byte '`'
     const std::string upper = "\x82\x41";  // SJIS, trail byte 'A'
     const std::string gong = "\xa5\x5c";   // BIG5, trail byte '\'
+    const std::string one = "\xa4\x60";    // BIG5, trail byte '`'
     struct encoded_case {
         line_case c;
         int encoding;
@@ -324,6 +343,9 @@ TEST(command_lexer, unsafe_encodings) {
         {{"big5 whole line", "\\! echo " + gong + " ", {{"!", {"echo " + gong}, line_end}}, ""},
          CW_ENC_BIG5,
          ARG_WHOLE_LINE},
+        {{"big5 backquote trail", "\\echo " + one + "x`", {{"echo", {one + "x`"}, line_end}}, ""},
+         CW_ENC_BIG5,
+         ARG_NORMAL},
     };
     for (const encoded_case &e : cases) expect_line(e.c, e.mode, false, e.encoding);
 }

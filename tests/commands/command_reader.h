@@ -43,7 +43,7 @@ inline read_line_result read_line(lexer &lx, std::string_view line,
                                   int encoding = CW_ENC_UTF8) {
     read_line_result result;
     lx.setup(line, encoding);
-    for (int guard = 0; guard < 1000; ++guard) {
+    for (std::size_t guard = 0; guard <= line.size() + 1; ++guard) {
         const scan_step step = lx.scan();
         if (step.outcome == OUTCOME_SEMICOLON) continue;
         if (step.outcome != OUTCOME_BACKSLASH) break;

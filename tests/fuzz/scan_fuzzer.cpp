@@ -1,9 +1,12 @@
 // Fuzz target for the scan interface: drives a context line by line as a terminal does, with
-// settings and variables taken from the input, and checks the lexer's promises after every call.
+// settings and variables taken from the input, and checks the lexer's promises after every call;
+// after a backslash it may read the command with the command lexer, in modes taken from the
+// line, and check that lexer's promises too.
 //
 // Input layout: byte 0 picks the encoding, byte 1 holds flags, byte 2 the number of variable
-// definitions (modulo 9) and the lexer's options (the quotient's two low bits); the rest splits
-// at a separator into "name=value" definitions, then lines.
+// definitions (modulo 9), the lexer's options (the quotient's two low bits) and whether the
+// command lexer reads the commands (its next bit); the rest splits at a separator into
+// "name=value" definitions, then lines.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include "fuzz_check.h"
 #include "kxsupport/kxsupport.h"
 #include "quillscan/quillscan.h"
+#include "quillscan/quillscan_command.h"
 #include "quillscan/quillscan_shared.h"
 
 namespace {
@@ -45,11 +49,13 @@ struct variable {
 struct session {
     int encoding = 0;
     unsigned flags = 0;
-    unsigned options = 0;  // QUILL_SCAN_* bits set at the start
+    unsigned options = 0;        // QUILL_SCAN_* bits set at the start
+    bool read_commands = false;  // after a backslash the command lexer reads the command
     std::vector<variable> variables;
     std::vector<std::string_view> lines;
     quill_scan_context *ctx = nullptr;
     std::size_t value_bytes = 0;  // bytes of every value handed out for scanning so far
+    bool no_evaluation = false;   // a no-evaluation read is running: no callback may come
 };
 
 // Values that reference other values several times grow exponentially, as they would for a
@@ -77,6 +83,7 @@ std::string quoted(const std::string &value, char quote) {
 char *lookup(const char *name, substitution_quoting quoting, void *callback_context) {
     auto *s = static_cast<session *>(callback_context);
     FUZZ_CHECK(s == current_session, "the callback context is the one set by passthrough");
+    FUZZ_CHECK(!s->no_evaluation, "no lookup while arguments are read without evaluation");
     FUZZ_CHECK(quoting >= SUBST_AS_IS && quoting <= SUBST_AS_IDENTIFIER, std::to_string(quoting));
     for (const variable &v : s->variables) {
         if (v.name != name) continue;
@@ -91,9 +98,14 @@ char *lookup(const char *name, substitution_quoting quoting, void *callback_cont
     return nullptr;
 }
 
-// The one warning: a refused expansion names a variable that is being expanded already.
+// The warnings: a refused expansion names a variable that is being expanded already; the
+// command lexer's two are about its arguments.
 void report(const char *format, ...) {
     session *s = current_session;
+    FUZZ_CHECK(!s->no_evaluation, "no warning while arguments are read without evaluation");
+    if (std::strcmp(format, "unterminated quoted string\n") == 0 ||
+        std::strcmp(format, "backquoted command not run, kept as typed: `%s`\n") == 0)
+        return;
     FUZZ_CHECK(std::strcmp(format, "skipping recursive expansion of variable \"%s\"\n") == 0,
                format);
     std::va_list arguments;
@@ -101,6 +113,16 @@ void report(const char *format, ...) {
     const char *name = va_arg(arguments, const char *);
     va_end(arguments);
     FUZZ_CHECK(quillscan_var_is_current_source(s->ctx, name), name);
+}
+
+// Backquoted text comes back in angle brackets, or (when it begins with a digit) stays as typed.
+char *run_backquoted(const char *command, std::size_t length, void *callback_context) {
+    auto *s = static_cast<session *>(callback_context);
+    FUZZ_CHECK(s == current_session, "the callback context is the one set by passthrough");
+    FUZZ_CHECK(!s->no_evaluation, "nothing is run while arguments are read without evaluation");
+    FUZZ_CHECK(command[length] == '\0', "the backquoted text is NUL-terminated");
+    if (length > 0 && command[0] >= '0' && command[0] <= '9') return nullptr;
+    return copy_of("<" + std::string(command, length) + ">");
 }
 
 int stack_depth(const quill_scan_context *ctx) {
@@ -231,6 +253,7 @@ void parse(const std::uint8_t *data, std::size_t size, session &s) {
     s.flags = data[1];
     const int definitions = data[2] % (max_definitions + 1);
     s.options = (data[2] / (max_definitions + 1)) & 3u;
+    s.read_commands = ((data[2] / (max_definitions + 1)) & 4u) != 0;
     const char separator = (s.flags & record_separator) ? '\x1e' : '\n';
     std::string_view rest(reinterpret_cast<const char *>(data) + 3, size - 3);
     std::vector<std::string_view> pieces;
@@ -255,6 +278,117 @@ void parse(const std::uint8_t *data, std::size_t size, session &s) {
     s.lines.assign(pieces.begin() + static_cast<std::ptrdiff_t>(first_line), pieces.end());
 }
 
+// Without variables an argument holds only bytes of the line, unless escapes in single quotes
+// made others, identifier mode lowered a letter, or a defined test gave TRUE or FALSE.
+void check_argument_bytes(const session &s, std::string_view line, std::string_view arg,
+                          command_arg_mode mode) {
+    if (s.flags & with_callbacks || line.find('\'') != std::string_view::npos) return;
+    bool in_line[256] = {};
+    for (const char byte : line) in_line[static_cast<unsigned char>(byte)] = true;
+    for (const char byte : arg) {
+        const bool lowered = mode == ARG_IDENTIFIER && byte >= 'a' && byte <= 'z' &&
+                             in_line[static_cast<unsigned char>(byte - 'a' + 'A')];
+        FUZZ_CHECK(in_line[static_cast<unsigned char>(byte)] || lowered ||
+                       std::string_view("TRUEFALS").find(byte) != std::string_view::npos,
+                   "argument byte " + printable(std::string(1, byte)) + " is no input byte");
+    }
+}
+
+// The rest of the line without the blanks at both ends.
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Reads the command after a backslash outcome, each argument in a mode picked from the line,
+// and checks where it ended: on the line, at a backslash, after "\\" or at the line's end,
+// and that the SQL lexer resumes there.
+void read_command(session &s, std::string_view line, KXExpBuffer query, std::size_t index) {
+    quill_scan_context *ctx = s.ctx;
+    for (;; ++index) {
+        const auto pick = [&](std::size_t k) {
+            return line.empty()
+                       ? k
+                       : static_cast<unsigned char>(line[(index * 7 + k) % line.size()]) + k;
+        };
+        command_text name = quill_command_read_name(ctx);
+        FUZZ_CHECK(name.bytes != nullptr && name.bytes[name.length] == '\0', "a name is returned");
+        // In an unsafe encoding a trail byte of the name's characters may have any value.
+        for (std::size_t i = 0; i < name.length && ctx->encoding_is_safe; ++i)
+            FUZZ_CHECK(name.bytes[i] != ' ' && name.bytes[i] != '\t' && name.bytes[i] != '\\',
+                       "a name holds no blank or backslash");
+        std::free(name.bytes);
+        const std::size_t most = line.size() + s.value_bytes + 2;
+        for (std::size_t k = 0;; ++k) {
+            FUZZ_CHECK(k <= most, "reading arguments never ends");
+            const auto mode = static_cast<command_arg_mode>(pick(k) % 5);
+            const bool from_line = ctx->expansion_stack == nullptr;
+            const int offset = quill_scan_line_offset(ctx);
+            s.no_evaluation = mode == ARG_NO_EVAL;
+            command_arg_quoting quoting = static_cast<command_arg_quoting>(-1);
+            command_text arg = quill_command_read_arg(ctx, mode, pick(k) & 8, &quoting);
+            s.no_evaluation = false;
+            FUZZ_CHECK(quoting >= ARG_UNQUOTED && quoting <= ARG_BACKQUOTED, "a quoting kind");
+            if (arg.bytes == nullptr) break;
+            FUZZ_CHECK(arg.bytes[arg.length] == '\0', "an argument is NUL-terminated");
+            const std::string_view text(arg.bytes, arg.length);
+            if (mode == ARG_WHOLE_LINE && from_line && !(s.flags & with_callbacks))
+                FUZZ_CHECK(text == trimmed(line.substr(static_cast<std::size_t>(offset))),
+                           "a whole-line argument is the rest of the line, trimmed");
+            check_argument_bytes(s, line, text, mode);
+            std::free(arg.bytes);
+            if (pick(k) % 11 == 0) {
+                s.no_evaluation = true;
+                quill_command_skip_rest(ctx);
+                s.no_evaluation = false;
+            }
+        }
+        s.no_evaluation = true;  // ending skips what is left without evaluation
+        const command_end end = quill_command_end(ctx);
+        s.no_evaluation = false;
+        const int at = quill_scan_line_offset(ctx);
+        FUZZ_CHECK(at >= 0 && static_cast<std::size_t>(at) <= line.size(),
+                   "the end lies on the line");
+        const char *scan_text = ctx->line_scan_text;
+        switch (end) {
+            case COMMAND_END_LINE:
+                FUZZ_CHECK(
+                    ctx->expansion_stack == nullptr && static_cast<std::size_t>(at) == line.size(),
+                    "the line's end ends the command");
+                break;
+            case COMMAND_END_BACKSLASH:
+                if (ctx->expansion_stack == nullptr)
+                    // The engine holds the byte at its position aside between runs.
+                    FUZZ_CHECK((ctx->engine->position == scan_text + at ? ctx->engine->held_byte
+                                                                        : scan_text[at]) == '\\',
+                               "the next command starts at a backslash");
+                break;
+            case COMMAND_END_DOUBLE_SLASH:
+                if (ctx->expansion_stack == nullptr)
+                    FUZZ_CHECK(at >= 2 && scan_text[at - 1] == '\\' && scan_text[at - 2] == '\\',
+                               "\\\\ ends the command just before the SQL");
+                break;
+            default:
+                FUZZ_CHECK(false, "an end kind: " + std::to_string(end));
+        }
+        FUZZ_CHECK(ctx->saved_condition == 0, "the SQL lexer is reselected");
+        // The next scan returns at once at that backslash, appending nothing; \; and \: are
+        // the SQL lexer's, which copies them as ; and : and scans on.
+        const char *next = ctx->engine->position + 1;
+        if (end == COMMAND_END_BACKSLASH && (*next == ';' || *next == ':')) return;
+        if (end == COMMAND_END_BACKSLASH) {
+            const std::size_t before = query->len;
+            continuation_kind cont = CONT_NONE;
+            FUZZ_CHECK(quill_scan(ctx, query, &cont) == OUTCOME_BACKSLASH && query->len == before,
+                       "the SQL lexer resumes at the next command's backslash");
+            continue;
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -266,6 +400,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     quill_scan_callbacks callbacks{nullptr, nullptr, nullptr};
     if (s.flags & with_callbacks) {
         callbacks.lookup_variable = lookup;
+        callbacks.run_backquoted = run_backquoted;
         if (!(s.flags & without_report)) callbacks.report_error = report;
     }
     s.ctx = quill_scan_create(&callbacks);
@@ -284,6 +419,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                          (s.flags & standard_strings) != 0);
         // Every call that does not end the line consumes a byte of the line or of a value.
         const std::size_t bytes_before = s.value_bytes;
+        std::size_t commands_read = 0;
         for (std::size_t calls = 0;; ++calls) {
             FUZZ_CHECK(calls <= line_view.size() + (s.value_bytes - bytes_before) + 1,
                        "the scan calls on one line never end");
@@ -296,6 +432,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (outcome == OUTCOME_SEMICOLON) {
                 copied.append(query->data, query->len);
                 resetKXExpBuffer(query);
+                continue;
+            }
+            if (outcome == OUTCOME_BACKSLASH && s.read_commands) {
+                if (s.flags & command_toggles)
+                    quill_scan_set_options(s.ctx, quill_scan_get_options(s.ctx) ^ s.options);
+                read_command(s, line_view, query, commands_read++);
                 continue;
             }
             if (outcome == OUTCOME_BACKSLASH) {

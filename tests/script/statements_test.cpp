@@ -42,6 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "COPY t FROM stdin; select 2;\n1\t'x;\n\\.\nselect 3;\n",
                     {"stmt 1-1 [0,18) ; |COPY t FROM stdin;|", "row 2 |1\t'x;|", "end 2-3 |\\.|",
                      "stmt 1-1 [19,28) ; |select 2;|", "stmt 4-4 [38,47) ; |select 3;|"}},
+        // The input ends inside the rows: the block ends there, and the rest of the COPY's
+        // line is still read.
+        script_case{"CopyDataEndedByTheInput",
+                    "COPY t FROM stdin; select 2",
+                    {"stmt 1-1 [0,18) ; |COPY t FROM stdin;|", "end 2-2 ||",
+                     "open 1-1 [19,27) 1 |select 2|"}},
         script_case{"CopyCommandData",
                     "\\copy t from stdin\na\n",
                     {"cmd 1 copy(t from stdin)", "row 2 |a|", "end 2-2 ||"}}),

@@ -12,6 +12,7 @@
 #include "byte_text.h"
 #include "pattern_parser.h"
 #include "reference_matcher.h"
+#include "rule_sets.h"
 #include "tablegen.h"
 #include "test_rule_sets.h"
 
@@ -84,16 +85,19 @@ class text_source {
     // clang-format on
 };
 
-void expect_agreement(std::span<const rule_definition> rules, int texts_per_condition) {
-    const table_build build = build_rule_tables(rules, testing::named_subpatterns());
+void expect_agreement(
+    std::span<const rule_definition> rules, int texts_per_condition,
+    std::span<const subpattern_definition> subpatterns = testing::named_subpatterns(),
+    const rule_set_shape &shape = sql_shape) {
+    const table_build build = build_rule_tables(rules, subpatterns, shape);
     ASSERT_TRUE(build.tables) << build.error;
-    const auto parsed = parse_rules(rules, testing::named_subpatterns());
+    const auto parsed = parse_rules(rules, subpatterns);
     ASSERT_TRUE(parsed) << parsed.error;
     condition_set with_rules = 0;
     for (const rule_definition &rule : rules) with_rules |= rule.conditions;
 
     text_source texts(20240601);
-    for (int k = 0; k < condition_count; ++k) {
+    for (int k = 0; k < shape.condition_count; ++k) {
         if (!(with_rules & QS_IN(k))) continue;
         int failures = 0;
         for (int i = 0; i < texts_per_condition && failures < 5; ++i) {
@@ -102,7 +106,7 @@ void expect_agreement(std::span<const rule_definition> rules, int texts_per_cond
             const reference_match walked = walk_tables(*build.tables, k, text);
             if (walked.length == expected.length && walked.rule == expected.rule) continue;
             ++failures;
-            ADD_FAILURE() << condition_names[k] << " on " << described_bytes(text)
+            ADD_FAILURE() << shape.condition_names[k] << " on " << described_bytes(text)
                           << ": the reference matches " << expected.length << " bytes by rule "
                           << expected.rule << ", the tables " << walked.length << " bytes by rule "
                           << walked.rule;
@@ -112,6 +116,10 @@ void expect_agreement(std::span<const rule_definition> rules, int texts_per_cond
 
 TEST(reference_agreement, full_rule_set_in_every_condition) {
     expect_agreement(testing::full_rule_set(), 3000);
+}
+
+TEST(reference_agreement, command_rule_set_in_every_condition) {
+    expect_agreement(command_rules(), 3000, command_subpatterns(), command_shape);
 }
 
 TEST(reference_agreement, statement_structure_rules_alone) {

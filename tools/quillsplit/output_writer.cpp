@@ -107,7 +107,7 @@ class json_writer final : public output_writer {
         append_number(",\"start\":", item.start);
         append_number(",\"end\":", item.end);
         line_ += ',';
-        append_text_field(line_, "name", item.name);
+        append_text_field(line_, "name", std::string_view(item.name, item.name_length));
         bool all_utf8 = true;
         for (size_t k = 0; k < item.arg_count; ++k)
             all_utf8 = all_utf8 && is_utf8(std::string_view(item.args[k], item.arg_lengths[k]));

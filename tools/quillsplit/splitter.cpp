@@ -139,7 +139,7 @@ class split_run {
 
     // \set and \unset are the reader's business; a followed include is in the output already.
     bool written_as_command(const script_item &item) const {
-        const std::string_view name = item.name;
+        const std::string_view name(item.name, item.name_length);
         if (name == "set" || name == "unset") return false;
         const bool include =
             name == "i" || name == "include" || name == "ir" || name == "include_relative";

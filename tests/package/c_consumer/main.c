@@ -1,11 +1,13 @@
 /* A C11 program built against the installed package through pkg-config alone: a statement over
- * two lines with a variable in it, checked against what the lexer must produce. */
+ * two lines with a variable in it, and a command whose argument is that variable, checked
+ * against what the lexer must produce. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "kxsupport/kxsupport.h"
 #include "quillscan/quillscan.h"
+#include "quillscan/quillscan_command.h"
 #include "quillscan/quillscan_shared.h"
 
 static char *lookup(const char *name, substitution_quoting quoting, void *passthrough) {
@@ -42,6 +44,19 @@ int main(void) {
                                               cont == CONT_STATEMENT &&
                                               strcmp(query->data, "select 3") == 0);
     quill_scan_finish(ctx);
+
+    {
+        const char *command = "\\echo :n";
+        command_text arg;
+        quill_scan_setup(ctx, command, (int)strlen(command), cw_encoding_id("UTF8"), true);
+        failures += check("backslash", quill_scan(ctx, query, &cont) == OUTCOME_BACKSLASH);
+        free(quill_command_read_name(ctx).bytes);
+        arg = quill_command_read_arg(ctx, ARG_NORMAL, false, NULL);
+        failures += check("argument", arg.bytes != NULL && strcmp(arg.bytes, "41") == 0);
+        free(arg.bytes);
+        failures += check("end", quill_command_end(ctx) == COMMAND_END_LINE);
+        quill_scan_finish(ctx);
+    }
     quill_scan_destroy(ctx);
     destroyKXExpBuffer(query);
     if (failures == 0) puts("c consumer: ok");
