@@ -329,7 +329,7 @@ class Splitter {
 
   #live() {
     if (this.#ended) throw new Error('quillscan: this Splitter has ended; make a new one');
-    if (runtime.generation !== this.#state.generation) throw new Error('quillscan: this Splitter was lost when the library stopped; make a new one');
+    if (runtime.generation !== this.#state.generation) throw new Error('quillscan: this Splitter belongs to a library instance that is gone (it stopped, or init() loaded another); make a new one');
   }
 
   // Runs the reader until it has read every byte pushed (it then waits, its stack set aside)
