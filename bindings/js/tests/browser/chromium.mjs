@@ -21,7 +21,9 @@ export async function launch(executablePath) {
   const profile = mkdtempSync(join(tmpdir(), 'quillscan-chromium-'));
   const asRoot = process.getuid?.() === 0;
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    // Containers often give /dev/shm a few megabytes, too little for the renderer.
+    '--disable-dev-shm-usage'];
   // The sandbox cannot start as root; anyone else keeps it.
   if (asRoot) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
