@@ -24,7 +24,8 @@ function exportLayer() {
 }
 
 const targetFlags = ['--target=wasm32-wasi', '--sysroot=/usr'];
-const compileFlags = ['-O3', '-std=c++20', '-fno-exceptions', '-fno-rtti', '-DNDEBUG'];
+// SIMD: every current engine has it (Node 16.4, Chrome 91, Firefox 89, Safari 16.4).
+const compileFlags = ['-O3', '-std=c++20', '-fno-exceptions', '-fno-rtti', '-DNDEBUG', '-msimd128'];
 
 async function compileAll(clang, units) {
   mkdirSync(objects, { recursive: true });

@@ -1,7 +1,13 @@
 // The C library's memory functions for this module, in place of wasi-libc's: copies and fills
-// are single bulk-memory instructions (the engine's own memmove), where the C library's
-// portable versions move a word at a time; the lexer and the reader copy every byte they keep.
+// are single bulk-memory instructions (the engine's own memmove), and memchr (the reader's
+// line-feed search) compares sixteen bytes a step, where the C library's portable versions go
+// a word at a time; the lexer and the reader copy and search every byte they keep.
 #include <cstddef>
+#include <cstdint>
+
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #if defined(__wasm_bulk_memory__)
 extern "C" {
@@ -20,5 +26,21 @@ void *memset(void *to, int value, size_t count) {
     __builtin_memset(to, value, count);
     return to;
 }
+}
+#endif
+
+#if defined(__wasm_simd128__)
+extern "C" void *memchr(const void *bytes, int value, size_t count) {
+    const auto *at = static_cast<const unsigned char *>(bytes);
+    const auto byte = static_cast<unsigned char>(value);
+    // Whole blocks only: a load past the end could cross the end of memory.
+    const v128_t wanted = wasm_i8x16_splat(static_cast<int8_t>(byte));
+    for (; count >= 16; at += 16, count -= 16) {
+        const uint32_t hits = wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(at), wanted));
+        if (hits != 0) return const_cast<unsigned char *>(at + __builtin_ctz(hits));
+    }
+    for (; count > 0; ++at, --count)
+        if (*at == byte) return const_cast<unsigned char *>(at);
+    return nullptr;
 }
 #endif
