@@ -82,7 +82,10 @@ function encodings() {
 function describe(value) {
   if (value === null) return 'null';
   if (Array.isArray(value)) return 'an array';
-  if (typeof value === 'object') return `a ${value.constructor?.name ?? 'object'}`;
+  if (typeof value === 'object') {
+    const name = value.constructor?.name ?? 'object';
+    return `${/^[AEIOU]/i.test(name) ? 'an' : 'a'} ${name}`;
+  }
   return `${typeof value} ${String(value).slice(0, 40)}`;
 }
 
@@ -142,16 +145,17 @@ function createSession(lib, settings, slices, streaming) {
   const session = lib.qs_session_create(settings.encoding, settings.standardStrings ? 1 : 0, settings.sqlBodies ? 1 : 0, slices, streaming ? 1 : 0);
   if (session === 0) throw new RangeError('quillscan: no memory for a new session');
   for (const [name, value] of settings.variables) {
-    const nameAt = cStringIn(lib, name, `the name of variable "${name}"`);
+    let nameAt = 0;
     let valueAt = 0;
     try {
+      nameAt = cStringIn(lib, name, `the name of variable "${name}"`);
       valueAt = cStringIn(lib, value, `the value of variable "${name}"`);
       if (!lib.qs_session_set_variable(session, nameAt, valueAt)) throw new RangeError(`quillscan: "${name}" is not a valid variable name`);
     } catch (error) {
       lib.qs_session_destroy(session);
       throw error;
     } finally {
-      lib.qs_free(nameAt);
+      if (nameAt) lib.qs_free(nameAt);
       if (valueAt) lib.qs_free(valueAt);
     }
   }
@@ -165,6 +169,7 @@ const RECORD_INTS = 22;
 const KIND_STATEMENT = 0;
 const KIND_COMMAND = 1;
 const KIND_DATA = 2;
+const KIND_DIAGNOSTIC = 3;
 const FLAG_TERMINATED = 1;
 const FLAG_DATA_FOLLOWS = 2;
 const continuations = [null, 'statement', 'comment', 'single-quote', 'double-quote', 'dollar-quote', 'parenthesis'];
@@ -235,7 +240,7 @@ function readBatch(lib, session, count, out, statementsOnly, source, bytes, deco
     } else {
       item = { type: 'diagnostic', severity: severities[i32[i + 11]] ?? 'error', message: text, line: i32[i + 1], start: f64[d], end: f64[d + 1] };
     }
-    if (bytes && kind !== 3) item.bytes = u8.slice(textAt, textAt + length);
+    if (bytes && kind !== KIND_DIAGNOSTIC) item.bytes = u8.slice(textAt, textAt + length);
     out.push(item);
   }
 }
