@@ -74,15 +74,20 @@ export interface Command extends Located {
   bytes?: Uint8Array;
 }
 
-/** The rows after COPY ... FROM STDIN, up to the line \. (not included). */
+/**
+ * The rows after COPY ... FROM STDIN, up to the line \. (not included). A block of more than
+ * about a megabyte comes as several data items in a row, all but the last continued.
+ */
 export interface Data extends Located {
   type: 'data';
   /** The rows, each with its line feed. */
   text: string;
   firstLine: number;
   lastLine: number;
-  /** Ended by its \. line; false: the input ended first. */
+  /** Ended by its \. line; false: the input ended first (or, when continued, not yet). */
   terminated: boolean;
+  /** More rows of the same block come in the next item. */
+  continued: boolean;
   bytes?: Uint8Array;
 }
 

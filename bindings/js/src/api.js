@@ -172,6 +172,7 @@ const KIND_DATA = 2;
 const KIND_DIAGNOSTIC = 3;
 const FLAG_TERMINATED = 1;
 const FLAG_DATA_FOLLOWS = 2;
+const FLAG_CONTINUED = 4;
 const continuations = [null, 'statement', 'comment', 'single-quote', 'double-quote', 'dollar-quote', 'parenthesis'];
 const severities = ['warning', 'error', 'incomplete'];
 
@@ -235,7 +236,7 @@ function readBatch(lib, session, count, out, statementsOnly, source, bytes, deco
     } else if (kind === KIND_DATA) {
       item = {
         type: 'data', text, firstLine: i32[i + 1], lastLine: i32[i + 2], start: f64[d], end: f64[d + 1],
-        terminated: (flags & FLAG_TERMINATED) !== 0,
+        terminated: (flags & FLAG_TERMINATED) !== 0, continued: (flags & FLAG_CONTINUED) !== 0,
       };
     } else {
       item = { type: 'diagnostic', severity: severities[i32[i + 11]] ?? 'error', message: text, line: i32[i + 1], start: f64[d], end: f64[d + 1] };

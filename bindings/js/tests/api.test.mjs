@@ -34,7 +34,7 @@ describe('the fields of each item', () => {
     { type: 'statement', text: "select 'O''Reilly', \"O'Reilly\" ", firstLine: 4, lastLine: 4, start: 46, end: 68, terminated: true, sentBy: 'g', open: null, dataFollows: false },
     { type: 'command', text: '\\g', name: 'g', args: [], line: 5, start: 71, end: 73, dataFollows: false },
     { type: 'statement', text: 'copy t from stdin;', firstLine: 6, lastLine: 6, start: 74, end: 92, terminated: true, sentBy: ';', open: null, dataFollows: true },
-    { type: 'data', text: '1\tx\n', firstLine: 7, lastLine: 8, start: 93, end: 99, terminated: true },
+    { type: 'data', text: '1\tx\n', firstLine: 7, lastLine: 8, start: 93, end: 99, terminated: true, continued: false },
     { type: 'command', text: '\\i /etc/passwd', name: 'i', args: ['/etc/passwd'], line: 9, start: 100, end: 114, dataFollows: false },
     { type: 'command', text: '\\if false', name: 'if', args: ['false'], line: 10, start: 115, end: 124, dataFollows: false },
     { type: 'command', text: '\\endif', name: 'endif', args: [], line: 12, start: 143, end: 149, dataFollows: false },
@@ -121,6 +121,23 @@ describe('client encodings whose trail bytes look like ASCII', () => {
 });
 
 describe('a Splitter', () => {
+  test('gives a large COPY block in parts of about a megabyte, holding no more', () => {
+    const row = `${'x'.repeat(99)}\n`;
+    const script = `copy t from stdin;\n${row.repeat(25000)}\\.\nselect 1;\n`;
+    const splitter = new Splitter();
+    const parts = [];
+    for (let at = 0; at < script.length; at += 65536) parts.push(...splitter.push(script.slice(at, at + 65536)).filter((i) => i.type === 'data'));
+    assert.ok(parts.length > 1 && parts.every((part) => part.text.length <= (1 << 20) + row.length));
+    assert.deepEqual(parts.map((part) => part.continued), [...parts.slice(1).map(() => true), false]);
+    assert.equal(parts.map((part) => part.text).join(''), row.repeat(25000));
+    assert.deepEqual([parts[0].firstLine, parts.at(-1).lastLine, parts.at(-1).terminated], [2, 25002, true]);
+    parts.slice(1).forEach((part, k) => {
+      assert.equal(part.firstLine, parts[k].lastLine + 1);
+      assert.equal(part.start, parts[k].end);
+      assert.equal(script.slice(part.start, part.start + row.length), row);
+    });
+  });
+
   test('puts a surrogate pair cut between two string chunks together again', () => {
     const splitter = new Splitter();
     assert.deepEqual(splitter.push("select '\uD83D"), []);

@@ -40,6 +40,7 @@ enum record_kind : int32_t {
 enum record_flag : int32_t {
     FLAG_TERMINATED = 1,    // statement: sent; data: ended by its end line
     FLAG_DATA_FOLLOWS = 2,  // statement or command: a data block comes next
+    FLAG_CONTINUED = 4,     // data: the block goes on in the next record
 };
 
 }  // namespace quillscan_js

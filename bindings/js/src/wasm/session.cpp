@@ -32,6 +32,9 @@ namespace {
 
 constexpr size_t batch_records = 4096;   // records per batch before JavaScript reads them
 constexpr size_t batch_text = 1u << 20;  // arena bytes per batch (a longer item still fits)
+// A COPY block's rows go out in parts of about this size, so that a Splitter over a dump holds
+// one part, not a whole table's data.
+constexpr size_t data_part_bytes = 1u << 20;
 
 // Where UTF-16 indexes of the caller's string are counted from: JavaScript encoded it to the
 // UTF-8 bytes the session reads, so each byte offset on a character boundary has one index.
@@ -196,6 +199,17 @@ void add_item(session &s, const script_item &item) {
             }
             s.data.rows.append(item.text, item.length);
             s.data.rows.push_back('\n');
+            if (s.data.rows.size() >= data_part_bytes) {
+                script_item part = item;
+                part.first_line = s.data.first_line;
+                part.start = s.data.start;
+                part.end = item.end + 1;  // its rows with their line feeds, as the text holds them
+                record &r = add_record(s, KIND_DATA, s.data.rows.data(), s.data.rows.size(), part);
+                r.flags = FLAG_CONTINUED;
+                s.data.rows.clear();
+                s.data.first_line = item.last_line + 1;
+                s.data.start = part.end;
+            }
             return;
         case ITEM_DATA_END: {
             script_item block = item;
