@@ -227,8 +227,11 @@ function readBatch(lib, session, count, out, statementsOnly, source, bytes, deco
       };
     } else if (kind === KIND_COMMAND) {
       const args = [];
-      const pairs = new Uint32Array(memory, arena + i32[i + 8], 2 * (i32[i + 9] >>> 0));
-      for (let a = 0; a < pairs.length; a += 2) args.push(decode(u8.subarray(arena + pairs[a], arena + pairs[a] + pairs[a + 1])));
+      const view = new DataView(memory);
+      for (let a = 0, pair = arena + i32[i + 8]; a < i32[i + 9]; ++a, pair += 8) {
+        const from = arena + view.getUint32(pair, true);
+        args.push(decode(u8.subarray(from, from + view.getUint32(pair + 4, true))));
+      }
       item = {
         type: 'command', text, name: name(i32[i + 7]),
         args, line: i32[i + 1], start: f64[d], end: f64[d + 1], dataFollows: (flags & FLAG_DATA_FOLLOWS) !== 0,

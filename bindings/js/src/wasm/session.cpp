@@ -271,6 +271,7 @@ session *qs_session_create(int encoding, int standard_strings, int sql_bodies, i
     options.follow_includes = false;
     options.open_include = quillscan_js::refuse_include;
     auto *s = new session;
+    s->arena.reserve(4096);  // on the heap from the start, never in the string object itself
     s->utf16_slices = utf16_slices != 0;
     s->ascii = utf16_slices == 2;
     s->streaming = streaming != 0;
