@@ -34,9 +34,8 @@ for (const [file, count] of counts ?? [['(corpus)', 0]]) {
       const fromText = items(text);
       assert.deepEqual(fromText.map(({ bytes, ...rest }) => rest), whole.map(({ bytes, ...rest }) => rest));
     });
-    // One-byte chunks cut every character and line; the large scripts are held to the sizes
-    // that still finish in seconds.
-    for (const size of bytes.length <= 3_000_000 ? [1, 7, 4096] : [7, 4096]) {
+    // One-byte chunks cut every character and line.
+    for (const size of [1, 7, 4096]) {
       await t.test(`a Splitter fed ${size}-byte chunks gives what items gives`, () => {
         const streamed = fedInChunks(bytes, size);
         assert.equal(statementsOf(streamed).length, count);
