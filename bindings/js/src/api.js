@@ -347,7 +347,6 @@ class Splitter {
     const { session, unwindData } = this.#state;
     for (;;) {
       const base = lib.__stack_pointer.value;
-      const words = new Uint32Array(lib.memory.buffer, unwindData, 2);
       if (this.#stack) {
         // Back where the reader waited: its frames' bytes in place, then asyncify's rewind.
         new Uint8Array(lib.memory.buffer).set(this.#stack.bytes, this.#stack.depth);
@@ -355,6 +354,7 @@ class Splitter {
         this.#stack = null;
         lib.asyncify_start_rewind(unwindData);
       } else {
+        const words = new Uint32Array(lib.memory.buffer, unwindData, 2);
         words[0] = unwindData + 8;
         words[1] = unwindData + UNWIND_BYTES;
       }
@@ -373,8 +373,11 @@ class Splitter {
         this.#stack = { depth, bytes: new Uint8Array(lib.memory.buffer).slice(depth, base) };
         lib.__stack_pointer.value = base;
       }
-      readBatch(lib, session, lib.qs_session_count(session), out, false, null, this.#fromString === false, this.#decode);
-      lib.qs_session_clear(session);
+      const count = lib.qs_session_count(session);
+      if (count > 0) {
+        readBatch(lib, session, count, out, false, null, this.#fromString === false, this.#decode);
+        lib.qs_session_clear(session);
+      }
       if (waits || lib.qs_session_finished(session)) return;
     }
   }
