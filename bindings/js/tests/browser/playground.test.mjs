@@ -1,6 +1,6 @@
 // The playground in a real browser: headless Chromium types a script into the page and reads
 // back what the page shows: the statements with their lines and how each ended, the command,
-// and the marks laid over the text.
+// and the marks laid over the text; then a file in SJIS is dropped on it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { findChromium, launch } from './chromium.mjs';
@@ -54,4 +54,17 @@ test('the playground splits what is typed into it', { skip: chromium ? false : '
   assert.deepEqual(failures, []);
 
   if (process.env.QUILLSCAN_SCREENSHOT) await page.screenshot({ path: process.env.QUILLSCAN_SCREENSHOT });
+
+  // A file dropped in SJIS: 表 ends in 0x5C, a backslash in ASCII, right before the quote.
+  await page.selectOption('#encoding', 'SJIS');
+  await page.evaluate(() => {
+    const bytes = new Uint8Array([...new TextEncoder().encode("select E'"), 0x95, 0x5c, ...new TextEncoder().encode("';\nselect 2;\n")]);
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], 'sjis.sql'));
+    document.getElementById('editor').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  await page.waitForFunction(() => document.querySelector('#summary').textContent === '2 statements');
+  assert.deepEqual(await page.$$eval('#items code', (all) => all.map((c) => c.textContent)), ["select E'表';", 'select 2;']);
+  assert.deepEqual(await page.$$eval('#highlight mark', (all) => all.map((m) => m.textContent)), ["select E'表';", 'select 2;']);
+  assert.deepEqual(failures, []);
 });
