@@ -104,8 +104,18 @@ function bytesView(lib) {
   return new Uint8Array(lib.memory.buffer);
 }
 
+// What one call can copy into the module at once: its memory is at most 4 GiB, and the
+// reader needs room beside the script. A Splitter takes any size in chunks.
+const MOST_AT_ONCE = 2 ** 31 - 1;
+
+function checkSize(bytes) {
+  if (bytes > MOST_AT_ONCE)
+    throw new RangeError(`quillscan: an input of ${bytes} bytes is more than one call can take (at most ${MOST_AT_ONCE}); push it to a Splitter in chunks`);
+}
+
 // Copies bytes into the module's memory; the caller frees the block.
 function copyIn(lib, bytes) {
+  checkSize(bytes.length);
   const at = lib.qs_alloc(bytes.length);
   if (at === 0) throw new RangeError(`quillscan: no memory for an input of ${bytes.length} bytes`);
   bytesView(lib).set(bytes, at);
@@ -116,13 +126,14 @@ function copyIn(lib, bytes) {
 // more for a NUL; the caller frees it. Sized for one byte per character first (scripts are
 // mostly ASCII), and grown once for the rest when that was too little.
 function stringIn(lib, text) {
+  checkSize(text.length);
   let capacity = text.length + 64;
   let at = lib.qs_alloc(capacity + 1);
   if (at === 0) throw new RangeError(`quillscan: no memory for an input of ${text.length} characters`);
   let { read, written } = encoder.encodeInto(text, new Uint8Array(lib.memory.buffer, at, capacity));
   if (read < text.length) {
     capacity = written + (text.length - read) * 3;
-    const grown = lib.qs_alloc(capacity + 1);
+    const grown = capacity > MOST_AT_ONCE ? 0 : lib.qs_alloc(capacity + 1);
     if (grown === 0) {
       lib.qs_free(at);
       throw new RangeError(`quillscan: no memory for an input of ${text.length} characters`);
