@@ -13,7 +13,8 @@
 #include "../src/wasm/js_records.h"
 
 extern "C" {
-void *qs_session_create(int encoding, int standard_strings, int sql_bodies, int utf16_slices, int streaming);
+void *qs_session_create(int encoding, int standard_strings, int sql_bodies, int utf16_slices,
+                        int streaming);
 void qs_session_clear(void *session);
 int qs_session_finished(void *session);
 void qs_session_destroy(void *session);
@@ -39,12 +40,15 @@ int main(int argc, char **argv) {
         statements = 0;
         do {
             const size_t count = qs_session_run(session);
-            const auto *records = static_cast<const quillscan_js::record *>(qs_session_records(session));
-            for (size_t k = 0; k < count; ++k) statements += records[k].kind == quillscan_js::KIND_STATEMENT;
+            const auto *records =
+                static_cast<const quillscan_js::record *>(qs_session_records(session));
+            for (size_t k = 0; k < count; ++k)
+                statements += records[k].kind == quillscan_js::KIND_STATEMENT;
             qs_session_clear(session);
         } while (!qs_session_finished(session));
         qs_session_destroy(session);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (r > 0) rates.push_back(static_cast<double>(bytes.size()) / 1e6 / seconds);
     }
     std::sort(rates.begin(), rates.end());

@@ -20,7 +20,8 @@
 // The module is built with binaryen's asyncify over the reader's functions, so this import can
 // unwind the reader's call stack back to JavaScript and rewind it when the next chunk comes;
 // src/api.js does both. It returns once bytes or the end may be there: the caller looks again.
-extern "C" __attribute__((import_module("quillscan"), import_name("wait_input"))) void qs_wait_input(void);
+extern "C" __attribute__((import_module("quillscan"), import_name("wait_input"))) void
+qs_wait_input(void);
 #else
 #define QS_EXPORT(name) extern "C"
 static void qs_wait_input(void) {}
@@ -45,10 +46,10 @@ struct utf16_cursor {
 
 // The rows of a data block being collected, up to its end item.
 struct data_block {
-    bool open = false;     // rows are being collected
-    std::string rows;      // each row with its line feed
-    long first_line = 0;   // of the first row
-    int64_t start = 0;     // offset of the first row
+    bool open = false;    // rows are being collected
+    std::string rows;     // each row with its line feed
+    long first_line = 0;  // of the first row
+    int64_t start = 0;    // offset of the first row
 };
 
 struct session {
@@ -110,7 +111,8 @@ int64_t utf16_index(session &s, int64_t byte) {
         constexpr uint64_t high = 0x8080808080808080u;
         const uint64_t continuation = x & ~(x << 1) & high;
         const uint64_t four_byte_lead = x & (x << 1) & (x << 2) & (x << 3) & high;
-        s.cursor.index += 8 - __builtin_popcountll(continuation) + __builtin_popcountll(four_byte_lead);
+        s.cursor.index +=
+            8 - __builtin_popcountll(continuation) + __builtin_popcountll(four_byte_lead);
         s.cursor.byte += 8;
     }
     while (s.cursor.byte < byte) s.cursor.index += units(bytes[s.cursor.byte++]);
@@ -134,7 +136,8 @@ bool same_bytes(const char *a, const char *b, size_t length) {
 }
 
 // text may be NULL: the record's text is then its slice of the caller's string.
-record &add_record(session &s, int32_t kind, const char *text, size_t length, const script_item &item) {
+record &add_record(session &s, int32_t kind, const char *text, size_t length,
+                   const script_item &item) {
     record r{};
     r.kind = kind;
     r.start = static_cast<double>(item.start);
@@ -169,11 +172,14 @@ void add_item(session &s, const script_item &item) {
     switch (item.kind) {
         case ITEM_STATEMENT: {
             const bool slice = is_slice(s, item);
-            record &r = add_record(s, KIND_STATEMENT, slice ? nullptr : item.text, item.length, item);
-            r.flags = (item.terminated ? FLAG_TERMINATED : 0) | (item.data_follows ? FLAG_DATA_FOLLOWS : 0);
+            record &r =
+                add_record(s, KIND_STATEMENT, slice ? nullptr : item.text, item.length, item);
+            r.flags = (item.terminated ? FLAG_TERMINATED : 0) |
+                      (item.data_follows ? FLAG_DATA_FOLLOWS : 0);
             r.open = item.open;
             if (item.sent_by != nullptr)
-                r.sent_by = static_cast<int32_t>(keep_text(s, item.sent_by, std::strlen(item.sent_by)));
+                r.sent_by =
+                    static_cast<int32_t>(keep_text(s, item.sent_by, std::strlen(item.sent_by)));
             if (slice) mark_slice(s, r, item);
             return;
         }
@@ -262,7 +268,8 @@ QS_EXPORT(qs_encoding_name) const char *qs_encoding_name(int encoding) {
 // pushed in chunks (streaming 1).
 QS_EXPORT(qs_session_create)
 // utf16_slices: 0 for bytes, 1 for a string's UTF-8, 2 for an ASCII string's.
-session *qs_session_create(int encoding, int standard_strings, int sql_bodies, int utf16_slices, int streaming) {
+session *qs_session_create(int encoding, int standard_strings, int sql_bodies, int utf16_slices,
+                           int streaming) {
     quill_script_options options;
     quill_script_options_init(&options);
     options.encoding = encoding;
@@ -292,7 +299,8 @@ int qs_session_set_variable(session *s, const char *name, const char *value) {
 }
 
 // The whole input, in place: it stays the caller's and unchanged until the session is done.
-QS_EXPORT(qs_session_set_source) void qs_session_set_source(session *s, const char *bytes, size_t length) {
+QS_EXPORT(qs_session_set_source)
+void qs_session_set_source(session *s, const char *bytes, size_t length) {
     s->source = bytes;
     s->source_length = length;
     s->ended = true;
