@@ -1,5 +1,6 @@
 // The benchmark's chart as SVG (no dependencies): MB/s per script, one bar per tool, on a
-// logarithmic scale, since the tools differ by more than a factor of ten.
+// logarithmic scale, since the tools differ by more than a factor of ten; a tool whose
+// statement count is not the corpus's says so beside its bar.
 
 const colours = { quillscan: '#2563eb', 'dbgate-query-splitter': '#f59e0b', '@databases/split-sql-query': '#10b981', native: '#94a3b8' };
 
@@ -29,10 +30,12 @@ export function chart(rows) {
     const y0 = top + g * groupHeight;
     parts.push(`<text x="${left - 8}" y="${y0 + groupHeight / 2}" text-anchor="end" dominant-baseline="middle">${row.name}</text>`);
     series.forEach((name, s) => {
-      const mbps = name === 'native' ? row.native : row.results.find((r) => r.tool === name).mbps;
+      const result = row.results.find((r) => r.tool === name);
+      const mbps = name === 'native' ? row.native : result.mbps;
+      const wrong = result && result.count !== row.count ? ' (count wrong)' : '';
       const y = y0 + s * barHeight;
       parts.push(`<rect x="${left}" y="${y}" width="${x(mbps).toFixed(1)}" height="${barHeight - 2}" fill="${colours[name]}"/>`,
-        `<text x="${left + x(mbps) + 4}" y="${y + barHeight / 2}" dominant-baseline="middle" fill="#374151" font-size="9">${mbps >= 100 ? mbps.toFixed(0) : mbps.toFixed(1)}</text>`);
+        `<text x="${left + x(mbps) + 4}" y="${y + barHeight / 2}" dominant-baseline="middle" fill="#374151" font-size="9">${mbps >= 100 ? mbps.toFixed(0) : mbps.toFixed(1)}${wrong}</text>`);
     });
   });
   let lx = left;
