@@ -107,6 +107,7 @@ describe('client encodings whose trail bytes look like ASCII', () => {
   test('\\encoding SJIS in the script takes effect from the next line', () => {
     const script = new Uint8Array([...ascii('\\encoding SJIS\n'), ...bytes]);
     assert.deepEqual(split(script), ["select E'表';", 'select 2;']);
+    assert.deepEqual(fedInChunks(script, 1), items(script));
   });
 
   for (const size of [1, 2, 3]) {
