@@ -45,6 +45,7 @@ int main(int argc, char **argv) {
     quillscan::bench::register_variable_cases();
     quillscan::bench::register_growth_cases();
     quillscan::bench::register_adversarial_cases();
+    quillscan::bench::register_long_body_cases();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

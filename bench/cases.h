@@ -26,5 +26,6 @@ void register_corpus_cases(const std::vector<std::string> &paths);  // corpus_be
 void register_variable_cases();                                     // variables_bench.cpp
 void register_growth_cases();                                       // growth_bench.cpp
 void register_adversarial_cases();                                  // adversarial_bench.cpp
+void register_long_body_cases();                                    // long_bodies_bench.cpp
 
 }  // namespace quillscan::bench

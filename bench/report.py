@@ -167,6 +167,20 @@ class Report:
         self.table(["case", "lexer MB/s", "ns/byte", "cost vs corpus", "copy floor MB/s",
                     "sqlite3_complete MB/s"], rows)
 
+    def long_bodies(self):
+        rows = []
+        for group in self.groups("long_bodies/"):
+            lexer = self.rate(group, "lexer")
+            floor = self.rate(group, "copy_floor")
+            rows.append([group.split("/", 1)[1], mbs(lexer), mbs(floor), ratio(lexer, floor),
+                         mbs(self.rate(group, "sqlite3_complete"))])
+            self.targets.append((f"long bodies {group.split('/', 1)[1]}: at least 50 % of the "
+                                 "copy floor", ratio(lexer, floor), lexer >= 0.5 * floor))
+        if rows:
+            self.add("### Long bodies (lines of 60 to 100 bytes)", "")
+            self.table(["input", "lexer MB/s", "copy floor MB/s", "lexer/floor",
+                        "sqlite3_complete MB/s"], rows)
+
     def tool(self):
         if not self.quillsplit:
             self.add("### quillsplit", "", "Not measured in this run (no quillsplit binary).", "")
@@ -229,6 +243,7 @@ class Report:
         self.variables()
         self.growth()
         self.adversarial()
+        self.long_bodies()
         self.tool()
         self.instructions()
         self.summary()

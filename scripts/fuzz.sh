@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh [--seconds N] [--jobs N] [TARGET...]
 #     --seconds N  time per target (default 60); a long run is, say, --seconds 900 --jobs 4
 #     --jobs N     parallel fuzzing processes per target (default 1)
-#     TARGET       scan_fuzzer, engine_fuzzer, script_fuzzer (default all three)
+#     TARGET       scan_fuzzer, engine_fuzzer, script_fuzzer, fast_path_fuzzer (default all four)
 # FUZZ_BUILD_DIR picks the build folder (default build/fuzz). Corpus and crash inputs stay in
 # it, under fuzz-corpus/ and fuzz-artifacts/, so that later runs go on from earlier ones.
 set -euo pipefail
@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
         *) targets+=("$1"); shift ;;
     esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(scan_fuzzer engine_fuzzer script_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(scan_fuzzer engine_fuzzer script_fuzzer fast_path_fuzzer)
 build="$(realpath -m "${FUZZ_BUILD_DIR:-$root/build/fuzz}")"
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (apt-get install clang)" >&2; exit 2; }

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Makes the fuzz targets' seed corpus in OUT/scan, OUT/engine and OUT/script: every string
-# literal of the lexer's and the reader's tests, and slices of the real scripts in the corpus,
-# each behind settings bytes; and for the reader a few scripts that include each other.
+# Makes the fuzz targets' seed corpus in OUT/scan, OUT/engine, OUT/script and OUT/fast_path:
+# every string literal of the lexer's and the reader's tests, and slices of the real scripts in
+# the corpus, each behind settings bytes; and for the reader a few scripts that include each other.
 #   scripts/fuzz_seeds.sh OUT [CORPUS_DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:?usage: fuzz_seeds.sh OUT [CORPUS_DIR]}"
 corpus="${2:-${QUILLSCAN_CORPUS_DIR:-$here/../shared/corpus}}"
-rm -rf "$out/scan" "$out/engine" "$out/script"
-mkdir -p "$out/scan" "$out/engine" "$out/script"
+rm -rf "$out/scan" "$out/engine" "$out/script" "$out/fast_path"
+mkdir -p "$out/scan" "$out/engine" "$out/script" "$out/fast_path"
 
 # The scan target's 3 settings bytes (encoding, flags, number of definitions), then its lines.
 # Settings: UTF-8 with standard strings; escape strings; SJIS (masked); three variables that
@@ -28,6 +28,10 @@ scan_settings=('\x01\x01\x00' '\x01\x00\x00' '\x0d\x01\x00'
 script_settings=('\x00\x0f' '\x01\x1f' '\x00\x6e' '\x02\x0d' '\x03\x3f')
 # The engine target's 2 settings bytes (condition, stream settings) come from its index.
 engine_settings=('\x00' '\x2c' '\xf7' '\x45' '\x13' '\xa9')
+# The fast path target's 4 settings bytes (encoding, flags, condition and definitions, stream
+# capacity): UTF-8 with statements taken; SJIS with escape strings; GBK with variables; UTF-8
+# with a command that resets; the condition and capacity come from the index.
+fast_settings=('\x01\x11' '\x0d\x00' '\x0f\x13' '\x01\x05')
 
 n=0
 write_seed() {  # write_seed BYTES (printf %b escapes)
@@ -37,6 +41,8 @@ write_seed() {  # write_seed BYTES (printf %b escapes)
     printf '%b' "${script_settings[n % ${#script_settings[@]}]}$1" >"$out/script/$name"
     printf '%b' "\\x$(printf '%02x' $((n % 12)))${engine_settings[n % ${#engine_settings[@]}]}$1" \
         >"$out/engine/$name"
+    printf '%b' "${fast_settings[n % ${#fast_settings[@]}]}\\x$(printf '%02x' $((n % 12)))\\x$(printf '%02x' $((n % 8)))$1" \
+        >"$out/fast_path/$name"
     n=$((n + 1))
 }
 
@@ -73,4 +79,4 @@ if [ -d "$corpus" ]; then
 else
     echo "fuzz_seeds.sh: no corpus at $corpus; seeds from the tests only" >&2
 fi
-echo "fuzz_seeds.sh: $n seeds in $out/scan, $out/engine and $out/script"
+echo "fuzz_seeds.sh: $n seeds in $out/scan, $out/engine, $out/script and $out/fast_path"

@@ -99,12 +99,6 @@ void quill_scan_reset(quill_scan_context *ctx);
  * the parenthesis and comment depths, the dollar-quote tag and the function-body levels stay. */
 void quill_scan_reselect_sql_lexer(quill_scan_context *ctx);
 
-/* Offset in the caller's line of the next byte the context will read: where the last scan
- * or command-lexer call stopped (while a variable's value is being scanned, just past its
- * reference on the line); 0 with no line set up. Lets a caller say where the commands and
- * statements of its file lie. */
-int quill_scan_line_offset(const quill_scan_context *ctx);
-
 /* Options of the SQL lexer, a bit set; all are off in a new context, so a caller that sets
  * none scans as before. */
 enum {
@@ -124,6 +118,12 @@ unsigned quill_scan_get_options(const quill_scan_context *ctx);
  * starts in its file); -1 when that call found the buffer holding text or appended nothing.
  * When that byte came from a variable's value, the offset of the reference in the line. */
 int quill_scan_last_start_offset(const quill_scan_context *ctx);
+
+/* Offset in the caller's line of the next byte the context will read: where the last scan
+ * or command-lexer call stopped (while a variable's value is being scanned, just past its
+ * reference on the line); 0 with no line set up. Lets a caller say where the commands and
+ * statements of its file lie. */
+int quill_scan_line_offset(const quill_scan_context *ctx);
 
 /* True when the last scan stopped inside a literal, identifier, comment or after U&'...'
  * (where a UESCAPE clause may follow); parentheses do not count. */

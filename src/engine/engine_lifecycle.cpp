@@ -1,8 +1,9 @@
-// Creation and release of an engine state, and the owner pointer.
+// Creation and release of an engine state, and the owner pointer; the switch of its fast path.
 #include <cerrno>
 #include <cstdlib>
 
 #include "buffer_state.h"
+#include "engine_storage.h"
 #include "quillscan/quillscan_engine.h"
 
 extern "C" int quill_yylex_init(engine_state **engine) {
@@ -10,11 +11,17 @@ extern "C" int quill_yylex_init(engine_state **engine) {
         errno = EINVAL;
         return 1;
     }
-    *engine = static_cast<engine_state *>(std::calloc(1, sizeof(engine_state)));
-    if (*engine == nullptr) {
+    using quillscan::engine::engine_storage;
+    auto *storage = static_cast<engine_storage *>(std::calloc(1, sizeof(engine_storage)));
+    if (storage == nullptr) {
+        *engine = nullptr;
         errno = ENOMEM;
         return 1;
     }
+#if QUILLSCAN_FAST_PATH
+    storage->fast = {true, quillscan::fast_path::best_scanner()};
+#endif
+    *engine = &storage->state;
     return 0;
 }
 
@@ -45,3 +52,11 @@ extern "C" void *quill_yyget_extra(engine_state *engine) {
 extern "C" void quill_yyset_extra(void *owner, engine_state *engine) {
     engine->extra = owner;
 }
+
+namespace quillscan::engine {
+
+void use_fast_path(engine_state *engine, bool on) {
+    storage_of(engine)->fast.on = on && QUILLSCAN_FAST_PATH != 0;
+}
+
+}  // namespace quillscan::engine

@@ -5,6 +5,7 @@
 
 #include "buffer_state.h"
 #include "engine_fatal.h"
+#include "engine_storage.h"
 #include "rule_dispatch.h"
 #include "rule_hooks.h"
 #include "rule_tables.h"
@@ -164,6 +165,58 @@ after_end_of_buffer at_end_of_buffer(engine_state *engine, int state_before_nul)
     return {after_end_of_buffer::token_ends, token_start, end, state_before_nul};
 }
 
+// note [fast path hook]: at every token start the fast path may copy ahead the bytes that only
+// the copying rules would take (note [copied runs] in the generator), into the waiting run, and
+// the walk starts after them. It stays out of stream buffers, whose data a refill may still
+// extend, and out of runs whose echoes the tests want one by one.
+struct copy_ahead {
+    bool on;                         // the engine's setting, for this buffer
+    const char *begin;               // the start of the current buffer's data
+    char *end;                       // its end
+    fast_path::stop_memory memory;   // the last stop found
+    fast_path::scanner scanning;     // the engine's scanner
+    int32_t start_state;             // the condition, as the engine holds it, that set is for
+    const fast_path::stop_set *set;  // its stop set
+
+    void reset(engine_state *engine, const source_buffer *buffer) {
+        const fast_path::settings &fast = storage_of(engine)->fast;
+        on = QUILLSCAN_FAST_PATH && fast.on && buffer != nullptr && !buffer->refill &&
+             quillscan::rules::coalesce_echoes;
+        begin = buffer != nullptr ? buffer->bytes : nullptr;
+        end = buffer != nullptr ? buffer->bytes + engine->data_count : nullptr;
+        memory = {};
+        scanning = fast.scanning;
+        start_state = -1;
+        set = nullptr;
+    }
+
+    // Where the walk of a token starting at from begins, after the bytes copied ahead.
+    char *from(engine_state *engine, echo_run &run, char *start) {
+#if QUILLSCAN_FAST_PATH
+        if (!on) return start;
+        if (engine->start_state != start_state) {
+            start_state = engine->start_state;
+            set = &fast_path::stop_sets[current_condition(engine)];
+        }
+        // A token that starts at a stop byte (one every few bytes in some texts) costs one test.
+        if (set->scan[static_cast<unsigned char>(*start)] && start < end) return start;
+        if (set->mode == fast_path::copy_mode::none) return start;
+        auto *ctx = static_cast<quill_scan_context *>(engine->extra);
+        if (set->needs_text && quillscan::rules::query_length(ctx, run) == 0) return start;
+        // Words of a statement watched for a function body are looked at one by one.
+        if (set->needs_unwatched && ctx->body_watch != 0) return start;
+        char *to =
+            fast_path::copied_run_end(*set, scanning, start_state, start, begin, end, memory);
+        if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
+        return to;
+#else
+        (void)engine;
+        (void)run;
+        return start;
+#endif
+    }
+};
+
 }  // namespace
 
 }  // namespace quillscan::engine
@@ -176,10 +229,12 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
     echo_run run;     // echoed bytes not yet appended; the actions append them before returning
     state_run known;  // note [runs in one state]
     const source_buffer *buffer = current_buffer(engine);  // changed only by actions
+    copy_ahead ahead;                                      // note [fast path hook]
+    ahead.reset(engine, buffer);
 
     for (;;) {
         *engine->position = engine->held_byte;
-        char *token_start = engine->position;
+        char *token_start = ahead.from(engine, run, engine->position);
         char *scan = token_start;
         int state = engine->start_state;
         int action;
@@ -229,7 +284,7 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
             // token of a buffer it meets the end marker, or matches the bytes given back.
             if (char *next =
                     quillscan::rules::run_in_place(engine, action, run, token_start, token_end)) {
-                token_start = scan = next;
+                token_start = scan = ahead.from(engine, run, next);
                 state = engine->start_state;
                 continue;
             }
@@ -244,6 +299,7 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
         if (const source_buffer *now = current_buffer(engine); now != buffer) {
             buffer = now;
             known = {};
+            ahead.reset(engine, buffer);
         }
     }
 }

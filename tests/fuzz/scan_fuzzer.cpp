@@ -39,10 +39,7 @@ enum flag : unsigned {
 constexpr int unknown_encoding = 1000;  // unknown numbers are unsafe, one byte per character
 constexpr int max_definitions = 8;
 
-struct variable {
-    std::string name;
-    std::string value;  // may hold NUL bytes: the lexer reads a value up to its first NUL
-};
+using quillscan::fuzz::variable;
 
 // One run's settings and variables; the callbacks reach it through a pointer, since the
 // report callback has no context argument.
@@ -255,27 +252,9 @@ void parse(const std::uint8_t *data, std::size_t size, session &s) {
     s.options = (data[2] / (max_definitions + 1)) & 3u;
     s.read_commands = ((data[2] / (max_definitions + 1)) & 4u) != 0;
     const char separator = (s.flags & record_separator) ? '\x1e' : '\n';
-    std::string_view rest(reinterpret_cast<const char *>(data) + 3, size - 3);
-    std::vector<std::string_view> pieces;
-    for (;;) {
-        std::size_t end = rest.find(separator);
-        pieces.push_back(rest.substr(0, end));
-        if (end == std::string_view::npos) break;
-        rest.remove_prefix(end + 1);
-    }
-    std::size_t first_line = 0;
-    if (s.flags & with_callbacks) {
-        for (; first_line < pieces.size() && static_cast<int>(first_line) < definitions;
-             ++first_line) {
-            std::string_view d = pieces[first_line];
-            std::size_t eq = d.find('=');
-            variable v{std::string(d.substr(0, eq)),
-                       eq == std::string_view::npos ? "" : std::string(d.substr(eq + 1))};
-            // A name holds no NUL: the lexer's names are C strings.
-            if (v.name.find('\0') == std::string::npos) s.variables.push_back(std::move(v));
-        }
-    }
-    s.lines.assign(pieces.begin() + static_cast<std::ptrdiff_t>(first_line), pieces.end());
+    quillscan::fuzz::split_input(
+        std::string_view(reinterpret_cast<const char *>(data) + 3, size - 3), separator,
+        (s.flags & with_callbacks) ? definitions : 0, s.variables, s.lines);
 }
 
 // Without variables an argument holds only bytes of the line, unless escapes in single quotes

@@ -1,0 +1,48 @@
+// The fast path in front of the table engine: at a token start it copies ahead, in one append,
+// the bytes before the next one at which anything but copying may happen (note [copied runs]
+// in tools/tablegen/stop_sets.h), and leaves the table engine the bytes that matter.
+#pragma once
+
+#include "quillscan/quillscan_engine.h"
+#include "stop_scan.h"
+#include "stop_set.h"
+
+namespace quillscan::fast_path {
+
+// What an engine keeps for its fast path.
+struct settings {
+    bool on;           // off: the table engine alone, as the tests compare against
+    scanner scanning;  // the scanner this processor runs best
+};
+
+// The last stop found in a run of the matching loop, and where its run was cut: a token that
+// starts before the stop, in the same condition and buffer, has no stop byte before it either,
+// and no boundary byte from the cut on. The loop forgets it whenever the buffer changes.
+struct stop_memory {
+    int condition = -1;          // the condition whose stop set found it; -1: none
+    const char *stop = nullptr;  // the stop byte, or the end of the data
+    const char *cut = nullptr;   // where the run before it was cut
+};
+
+// Where the table engine must take over from a token that starts at from in condition, floor
+// and end being the start and the end of the data; from itself when nothing can be copied
+// ahead.
+inline char *copied_run_end(const stop_set &set, scanner scanning, int condition, char *from,
+                            const char *floor, char *end, stop_memory &memory) {
+    if (memory.condition == condition && memory.stop >= from)
+        return const_cast<char *>(memory.cut > from ? memory.cut : from);
+    // Tokens are short where stops are dense: the first bytes are looked at one by one, and
+    // the scanner is called only past them.
+    const char *stop = from;
+    const char *const looked_at = end - from > 8 ? from + 8 : end;
+    while (stop < looked_at && !set.scan[static_cast<unsigned char>(*stop)]) ++stop;
+    if (stop == looked_at && stop < end) stop = find_stop(set, stop, end, floor, scanning);
+    const char *cut = stop;
+    if (set.mode == copy_mode::up_to_boundary && cut < end) {
+        while (cut > from && !set.boundary[static_cast<unsigned char>(cut[-1])]) --cut;
+    }
+    memory = {condition, stop, cut};
+    return const_cast<char *>(cut);
+}
+
+}  // namespace quillscan::fast_path

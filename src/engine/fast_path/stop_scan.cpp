@@ -1,0 +1,162 @@
+// The stop scanners: a byte map for any processor, and vector forms of the same test (simdjson's
+// stage-one classification): compare and or against a few bytes, or the two nibble lookups
+// whose bitwise and is non-zero exactly for the scan set's bytes.
+#include "stop_scan.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
+#define QUILLSCAN_X86 1
+#include <immintrin.h>
+#elif defined(__aarch64__)
+#define QUILLSCAN_NEON 1
+#include <arm_neon.h>
+#endif
+
+namespace quillscan::fast_path {
+
+namespace {
+
+const char *find_portable(const stop_set &set, const char *from, const char *end) {
+    const std::uint8_t *scan = set.scan;
+    while (end - from >= 4) {
+        if (scan[static_cast<unsigned char>(from[0])]) return from;
+        if (scan[static_cast<unsigned char>(from[1])]) return from + 1;
+        if (scan[static_cast<unsigned char>(from[2])]) return from + 2;
+        if (scan[static_cast<unsigned char>(from[3])]) return from + 3;
+        from += 4;
+    }
+    while (from < end && !scan[static_cast<unsigned char>(*from)]) ++from;
+    return from;
+}
+
+#if QUILLSCAN_X86
+
+inline int first_bit(unsigned mask) {
+    return __builtin_ctz(mask);
+}
+
+// note [short tails]: the last bytes before end, fewer than 16, are tested with the 16 bytes
+// that end at end when they all lie in the text (from floor on), dropping the bits of the bytes
+// before from; a shorter text goes byte by byte.
+inline const char *after_tail(const char *from, const char *end, unsigned block_mask) {
+    const unsigned mask = block_mask >> (16 - (end - from));
+    return mask != 0 ? from + first_bit(mask) : end;
+}
+
+// Compare and or: few_count is 1 to 4, and the unused places repeat the first byte.
+const char *find_sse2_few(const stop_set &set, const char *from, const char *end,
+                          const char *floor) {
+    const __m128i b0 = _mm_set1_epi8(static_cast<char>(set.few[0]));
+    const __m128i b1 = _mm_set1_epi8(static_cast<char>(set.few[1]));
+    const __m128i b2 = _mm_set1_epi8(static_cast<char>(set.few[2]));
+    const __m128i b3 = _mm_set1_epi8(static_cast<char>(set.few[3]));
+    for (;; from += 16) {
+        const bool whole = end - from >= 16;
+        if (!whole && (from == end || end - floor < 16)) return find_portable(set, from, end);
+        const char *at = whole ? from : end - 16;  // note [short tails]
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3)));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (!whole) return after_tail(from, end, mask);
+        if (mask != 0) return from + first_bit(mask);
+    }
+}
+
+// The 16 bytes at at, one bit each: set for a byte of the scan set.
+[[gnu::target("ssse3"), gnu::always_inline]] inline unsigned nibble_hits(const char *at,
+                                                                         __m128i low,
+                                                                         __m128i high) {
+    const __m128i nibble = _mm_set1_epi8(0x0f);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i lo = _mm_shuffle_epi8(low, _mm_and_si128(v, nibble));
+    const __m128i hi = _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+    const __m128i miss = _mm_cmpeq_epi8(_mm_and_si128(lo, hi), _mm_setzero_si128());
+    return static_cast<unsigned>(_mm_movemask_epi8(miss)) ^ 0xffffu;
+}
+
+[[gnu::target("ssse3")]] const char *find_ssse3(const stop_set &set, const char *from,
+                                                const char *end, const char *floor) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(set.nibble_low));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(set.nibble_high));
+    // Two blocks a step: bodies between stops run to tens of bytes.
+    for (; end - from >= 32; from += 32) {
+        const unsigned mask = nibble_hits(from, low, high) | nibble_hits(from + 16, low, high)
+                                                                 << 16;
+        if (mask != 0) return from + first_bit(mask);
+    }
+    if (end - from >= 16) {
+        if (const unsigned mask = nibble_hits(from, low, high)) return from + first_bit(mask);
+        from += 16;
+    }
+    if (from == end) return end;
+    if (end - floor < 16) return find_portable(set, from, end);
+    return after_tail(from, end, nibble_hits(end - 16, low, high));  // note [short tails]
+}
+
+#endif
+
+#if QUILLSCAN_NEON
+
+// The lowest set byte of a comparison result, as an index: the mask narrowed to four bits a
+// byte, then the trailing zeros counted.
+inline int first_hit(uint8x16_t hits) {
+    const uint64_t bits =
+        vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(hits), 4)), 0);
+    return bits == 0 ? -1 : __builtin_ctzll(bits) >> 2;
+}
+
+const char *find_neon(const stop_set &set, const char *from, const char *end, const char *) {
+    const uint8x16_t low = vld1q_u8(set.nibble_low);
+    const uint8x16_t high = vld1q_u8(set.nibble_high);
+    const uint8x16_t nibble = vdupq_n_u8(0x0f);
+    while (end - from >= 16) {
+        const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t *>(from));
+        const uint8x16_t lo = vqtbl1q_u8(low, vandq_u8(v, nibble));
+        const uint8x16_t hi = vqtbl1q_u8(high, vshrq_n_u8(v, 4));
+        const int at = first_hit(vtstq_u8(lo, hi));
+        if (at >= 0) return from + at;
+        from += 16;
+    }
+    return find_portable(set, from, end);
+}
+
+#endif
+
+}  // namespace
+
+scanner best_scanner() {
+#if QUILLSCAN_X86
+    if (__builtin_cpu_supports("ssse3")) return scanner::ssse3;
+    return scanner::sse2;
+#elif QUILLSCAN_NEON
+    return scanner::neon;
+#else
+    return scanner::portable;
+#endif
+}
+
+const char *find_stop(const stop_set &set, const char *from, const char *end, const char *floor,
+                      scanner kind) {
+    switch (kind) {
+#if QUILLSCAN_X86
+        case scanner::ssse3:
+            if (set.nibbles_exact) return find_ssse3(set, from, end, floor);
+            if (set.few_count > 0) return find_sse2_few(set, from, end, floor);
+            break;
+        case scanner::sse2:
+            if (set.few_count > 0) return find_sse2_few(set, from, end, floor);
+            break;
+#endif
+#if QUILLSCAN_NEON
+        case scanner::neon:
+            if (set.nibbles_exact) return find_neon(set, from, end, floor);
+            break;
+#endif
+        default:
+            break;
+    }
+    return find_portable(set, from, end);
+}
+
+}  // namespace quillscan::fast_path

@@ -1,0 +1,28 @@
+// Finding the next stop byte: the stage that looks at many bytes at a time, kept apart from the
+// engine that consumes what it finds. One scanner per instruction set, chosen at run time.
+// No AVX2 form: runs between stops are short in SQL, and on the machine measured the first
+// 256-bit operations after a pause cost more than they save (chinook.sql ran at half speed).
+#pragma once
+
+#include <cstdint>
+
+#include "stop_set.h"
+
+namespace quillscan::fast_path {
+
+enum class scanner : std::uint8_t {
+    portable,  // a byte map, one byte at a time: the reference the vector scanners match
+    sse2,      // x86-64 baseline: compare and or, for scan sets of a few bytes
+    ssse3,     // x86-64: nibble lookups (pshufb) for any exact set, 16 bytes a step
+    neon,      // AArch64: nibble lookups (tbl), 16 bytes a step
+};
+
+// The best scanner this processor runs.
+scanner best_scanner();
+
+// The first byte in [from, end) of set's scan set, or end. Reads no byte at or after end, nor
+// before floor, the start of the text (a vector scanner tests a short tail with bytes before it).
+const char *find_stop(const stop_set &set, const char *from, const char *end, const char *floor,
+                      scanner kind);
+
+}  // namespace quillscan::fast_path

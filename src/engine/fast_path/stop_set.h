@@ -1,0 +1,34 @@
+// The fast path's view of one condition: which bytes end a copied run and where a run may be
+// cut, as the table generator derived them from the rules (note [copied runs] in
+// tools/tablegen/stop_sets.h).
+#pragma once
+
+#include <cstdint>
+
+namespace quillscan::fast_path {
+
+enum class copy_mode : std::uint8_t {
+    none,            // nothing is copied ahead in this condition
+    up_to_stop,      // the bytes before the first stop byte are copied
+    up_to_boundary,  // ... up to the last boundary byte before it
+};
+
+inline constexpr int few_bytes = 4;
+
+struct stop_set {
+    copy_mode mode;                // how a run ends
+    bool needs_text;               // copy only once the query buffer holds text
+    bool needs_unwatched;          // copy only while no statement is watched for a body
+    std::uint8_t few_count;        // 1..few_bytes: the scan set is few[]; 0: it is larger
+    std::uint8_t few[few_bytes];   // the scan set's bytes, the first repeated
+    bool nibbles_exact;            // scan set membership is low[b & 15] & high[b >> 4]
+    std::uint8_t nibble_low[16];   // bit i: the low nibble is in row i of the scan set
+    std::uint8_t nibble_high[16];  // the row bit of each high nibble, 0 for none
+    std::uint8_t scan[256];        // 1: the scanner stops here: the stop set
+    std::uint8_t boundary[256];    // up_to_boundary: 1 where a run may be cut after the byte
+};
+
+// One per condition, indexed by its number; generated (fast_path_tables.cpp).
+extern const stop_set stop_sets[];
+
+}  // namespace quillscan::fast_path

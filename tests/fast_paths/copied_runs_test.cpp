@@ -1,0 +1,117 @@
+// The fast path against the table engine alone: every scanner finds the stops the byte map
+// finds, and where the fast path copies ahead the lexer's results stay those of the tables,
+// around the bytes at which the copying must stop.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/lexer_harness.h"
+#include "conditions.h"
+#include "engine_storage.h"
+#include "fast_path/stop_scan.h"
+#include "fast_path/stop_set.h"
+
+namespace quillscan {
+namespace {
+
+using namespace std::string_literals;
+
+using fast_path::scanner;
+
+std::vector<scanner> scanners_here() {
+    std::vector<scanner> kinds{scanner::portable};
+#if defined(__x86_64__)
+    kinds.push_back(scanner::sse2);
+    if (__builtin_cpu_supports("ssse3")) kinds.push_back(scanner::ssse3);
+#elif defined(__aarch64__)
+    kinds.push_back(scanner::neon);
+#endif
+    return kinds;
+}
+
+// Random texts of stop bytes, word bytes and NULs, scanned from every start to every end a
+// short tail can meet, in every condition's set: the first stop as the byte map finds it.
+TEST(StopScan, EveryScannerFindsWhatTheByteMapFinds) {
+    std::mt19937 random(15);
+    const std::string pieces = "'\"$*/\\;:( )-aZ9_\n\xff\x80\0"s;
+    for (int round = 0; round < 300; ++round) {
+        std::string text(static_cast<std::size_t>(random() % 80), 'x');
+        for (char &c : text) c = pieces[random() % pieces.size()];
+        const char *begin = text.data();
+        for (int condition = 0; condition < condition_count; ++condition) {
+            const fast_path::stop_set &set = fast_path::stop_sets[condition];
+            for (std::size_t from = 0; from <= text.size(); from += 1 + random() % 7) {
+                const char *expected = begin + from;
+                while (expected < begin + text.size() &&
+                       !set.scan[static_cast<unsigned char>(*expected)])
+                    ++expected;
+                for (scanner kind : scanners_here()) {
+                    const char *found =
+                        fast_path::find_stop(set, begin + from, begin + text.size(), begin, kind);
+                    ASSERT_EQ(found - begin, expected - begin)
+                        << "scanner " << int(kind) << ", condition " << condition << ", from "
+                        << from << " in a text of " << text.size();
+                }
+            }
+        }
+    }
+}
+
+struct run_case {
+    const char *name;
+    std::vector<std::string> lines;
+    int encoding;
+    bool standard_strings;
+};
+
+void PrintTo(const run_case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+std::string case_name(const ::testing::TestParamInfo<run_case> &param) {
+    return param.param.name;
+}
+
+class CopiedRuns : public ::testing::TestWithParam<run_case> {};
+
+std::vector<testing::scan_step> scan_with(const run_case &c, bool fast) {
+    testing::lexer lx;
+    engine::use_fast_path(lx.ctx->engine, fast);
+    return lx.scan_lines(c.lines, c.encoding, c.standard_strings);
+}
+
+TEST_P(CopiedRuns, GiveTheTableEnginesResults) {
+    EXPECT_EQ(scan_with(GetParam(), true), scan_with(GetParam(), false));
+}
+
+const run_case run_cases[] = {
+    // A letter before a quote may be a prefix: the run is cut after the blank before the word.
+    {"PrefixLettersBeforeQuotes",
+     {"select ab'x', b'101', x'ff', n'y', e'it\\'s', u&'d', u&\"i\" uescape '!';"},
+     CW_ENC_UTF8,
+     true},
+    // Leading blanks of an empty query buffer are dropped, and the run waits for its first byte.
+    {"LeadingBlanksOfAnEmptyQuery", {"      select   1;   ", "   2;"}, CW_ENC_UTF8, true},
+    {"StopsInLiteralsAndComments",
+     {"select 'a''b' || E'c\\'d\\\\' , \"q\"\"r\" /* x /* y */ z ** / */ $t$ a $x$ $ $t$;"},
+     CW_ENC_UTF8,
+     false},
+    {"BodiesOverLines",
+     {"create function f() as $body$", "  select 1; -- not a comment here", "$body$;", "select 'a",
+      "b''c", "d';"},
+     CW_ENC_UTF8,
+     true},
+    // A number before an exponent letter gives the letter back; a word may hold dollars.
+    {"NumbersAndWords", {"select 1e, 1ex, 1e5, a$b, $1, 1..2 from t;"}, CW_ENC_UTF8, true},
+    // A NUL inside the data is a byte of the run in a literal and a token of its own outside.
+    {"NulInsideTheData", {"select a\0b, '\0', /* \0 */ 1;"s}, CW_ENC_UTF8, true},
+    // Masked trail bytes (0x5c, a backslash, in SJIS) are copied ahead and restored.
+    {"MaskedTrailBytes", {"select '\x95\x5c', \x95\x5c, E'\x95\x5c' \\; x;"}, CW_ENC_SJIS, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(FastPath, CopiedRuns, ::testing::ValuesIn(run_cases), case_name);
+
+}  // namespace
+}  // namespace quillscan

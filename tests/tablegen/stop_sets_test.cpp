@@ -1,0 +1,104 @@
+// The fast path's stop sets as the generator derives them: the SQL rules' sets stop where the
+// constructs can change anything, and a rule that does not copy is never copied over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stop_sets.h"
+#include "tablegen.h"
+#include "test_rule_sets.h"
+
+namespace quillscan::tablegen {
+namespace {
+
+stop_sets sql_sets() {
+    const table_build build =
+        build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
+    EXPECT_TRUE(build.tables) << build.error;
+    const checked<stop_sets> sets = derive_stop_sets(*build.tables, project_copy_kind);
+    EXPECT_TRUE(sets) << sets.error;
+    return *sets;
+}
+
+std::string printable(const byte_set &bytes) {
+    std::string out;
+    for (int b = 1; b < 256; ++b)
+        if (bytes[static_cast<std::size_t>(b)]) out += b > 0x20 && b < 0x7f ? char(b) : '?';
+    return out;
+}
+
+TEST(StopSets, SqlConditionsStopWhereTheirConstructsCanChangeAnything) {
+    const stop_sets sets = sql_sets();
+    const struct {
+        scan_condition condition;
+        copy_mode mode;
+        std::string_view stop;      // exactly the printable stop bytes
+        std::string_view boundary;  // printable bytes that must be boundaries
+        bool needs_text;
+    } cases[] = {
+        {IN_STRING, copy_mode::up_to_stop, "'", "", false},
+        {IN_ESCAPE_STRING, copy_mode::up_to_stop, "'\\", "", false},
+        {IN_BIT_STRING, copy_mode::up_to_stop, "'", "", false},
+        {IN_HEX_STRING, copy_mode::up_to_stop, "'", "", false},
+        {IN_UNICODE_STRING, copy_mode::up_to_stop, "'", "", false},
+        {IN_QUOTED_IDENT, copy_mode::up_to_stop, "\"", "", false},
+        {IN_UNICODE_IDENT, copy_mode::up_to_stop, "\"", "", false},
+        {IN_DOLLAR_STRING, copy_mode::up_to_stop, "$", "", false},
+        {IN_BLOCK_COMMENT, copy_mode::up_to_stop, "*/", "", false},
+        {NORMAL, copy_mode::up_to_boundary, "!\"#$%&'()*+-./:;<=>?@\\^`|~", ",[]{}", true},
+    };
+    for (const auto &c : cases) {
+        const condition_stops &set = sets[static_cast<std::size_t>(c.condition)];
+        SCOPED_TRACE(condition_names[c.condition]);
+        EXPECT_EQ(set.mode, c.mode);
+        EXPECT_EQ(set.needs_text, c.needs_text);
+        byte_set printable_stop = set.stop;
+        for (int b = 0; b <= 0x20; ++b) printable_stop.reset(static_cast<std::size_t>(b));
+        printable_stop.reset(0x7f);
+        for (int b = 0x80; b < 256; ++b) printable_stop.reset(static_cast<std::size_t>(b));
+        EXPECT_EQ(printable(printable_stop), c.stop);
+        for (char b : c.boundary) EXPECT_TRUE(set.boundary[static_cast<unsigned char>(b)]) << b;
+        // A NUL inside the data is matched as data in every one of these bodies.
+        EXPECT_FALSE(set.stop[0]);
+    }
+    // Blanks cut a statement's run; letters, digits and high bytes never do.
+    const condition_stops &normal = sets[NORMAL];
+    for (char b : std::string_view(" \t\n\r\f"))
+        EXPECT_TRUE(normal.boundary[static_cast<unsigned char>(b)]);
+    for (char b : std::string_view("aZ_09"))
+        EXPECT_FALSE(normal.boundary[static_cast<unsigned char>(b)]);
+    EXPECT_FALSE(normal.boundary[0xff]);
+    // After a Unicode-escape construct only blanks are copied: everything else may begin UESCAPE
+    // or leave the condition.
+    for (scan_condition after : {AFTER_UNICODE_IDENT, AFTER_UNICODE_STRING}) {
+        EXPECT_FALSE(sets[after].stop[' ']);
+        EXPECT_TRUE(sets[after].stop['U']);
+        EXPECT_TRUE(sets[after].stop['-']);
+    }
+}
+
+// A made-up kind: rule 32 (the escape string's body) takes its token for itself, so in that
+// condition nothing but the other rules' bytes may be copied, and the backslash rules are then
+// all that copies.
+copy_kind without_escape_body(int rule, unsigned char first_byte) {
+    if (rule == 32) return copy_kind::other;
+    return project_copy_kind(rule, first_byte);
+}
+
+TEST(StopSets, ARuleThatDoesNotCopyIsNeverCopiedOver) {
+    const table_build build =
+        build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
+    ASSERT_TRUE(build.tables) << build.error;
+    const checked<stop_sets> sets = derive_stop_sets(*build.tables, without_escape_body);
+    ASSERT_TRUE(sets) << sets.error;
+    const condition_stops &escape = (*sets)[IN_ESCAPE_STRING];
+    EXPECT_TRUE(escape.stop['a']);
+    EXPECT_TRUE(escape.stop[' ']);
+    // The standard string's body is another rule and still copies.
+    EXPECT_FALSE((*sets)[IN_STRING].stop['a']);
+}
+
+}  // namespace
+}  // namespace quillscan::tablegen

@@ -1,0 +1,37 @@
+// What the library's rule actions do with their tokens, for the fast path's stop sets: read
+// from the action names in the rule lists, which the generator otherwise never sees.
+#include <array>
+#include <string_view>
+
+#include "stop_sets.h"
+
+namespace quillscan::tablegen {
+
+namespace {
+
+constexpr std::array<std::string_view, highest_rule + 1> action_names = [] {
+    std::array<std::string_view, highest_rule + 1> names{};
+#define QS_RULE(number, conditions, pattern, action) names[number] = #action;
+#include "all_rules.def"
+#undef QS_RULE
+    return names;
+}();
+
+}  // namespace
+
+// echo copies its token. separation copies blanks once the query buffer holds text; a line
+// comment is taken not to copy (it is dropped, or kept by an option). word copies unless the
+// statement is watched for a function body. number_before_exponent_letter (1e) keeps the number
+// and gives the letter back, to be copied as the start of a word. Every other action is taken
+// not to copy.
+copy_kind project_copy_kind(int rule, unsigned char first_byte) {
+    if (rule < 1 || rule > highest_rule) return copy_kind::other;
+    const std::string_view action = action_names[static_cast<std::size_t>(rule)];
+    if (action == "echo" || action == "number_before_exponent_letter") return copy_kind::copies;
+    if (action == "word") return copy_kind::copies_unwatched;
+    if (action == "separation")
+        return first_byte == '-' ? copy_kind::other : copy_kind::copies_after_text;
+    return copy_kind::other;
+}
+
+}  // namespace quillscan::tablegen

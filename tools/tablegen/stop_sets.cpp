@@ -1,0 +1,238 @@
+// Derives the fast path's stop sets from the finished tables (note [copied runs]): the stop set
+// grows until every byte path outside it is copied, then the cut is settled.
+#include "stop_sets.h"
+
+#include <deque>
+#include <vector>
+
+namespace quillscan::tablegen {
+
+namespace {
+
+constexpr int nul_data_class = 1;
+
+int data_class(const rule_tables &tables, int byte) {
+    return byte == 0 ? nul_data_class : tables.byte_class[static_cast<std::size_t>(byte)];
+}
+
+// The bytes of each data class; [0] unused.
+std::vector<byte_set> class_members(const rule_tables &tables) {
+    std::vector<byte_set> members(static_cast<std::size_t>(tables.columns()));
+    for (int byte = 0; byte < byte_values; ++byte)
+        members[static_cast<std::size_t>(data_class(tables, byte))].set(
+            static_cast<std::size_t>(byte));
+    return members;
+}
+
+bool is_word_byte(int byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= '0' && byte <= '9') || byte == '_' || byte >= 0x80;
+}
+
+// A token in the making: the state its bytes reached and the class of its first byte.
+struct token_node {
+    int state;
+    int first;
+    int parent;  // index of the node one byte shorter, -1 for a token's first byte
+    int by;      // the class that led here
+};
+
+// Every token that starts with a class of `first` and goes on through classes of `through`,
+// breadth first, so that the first node found wanting lies on a shortest path.
+std::vector<token_node> explore(const rule_tables &tables, int condition,
+                                const std::vector<bool> &first, const std::vector<bool> &through) {
+    std::vector<token_node> nodes;
+    std::vector<bool> seen(static_cast<std::size_t>(tables.state_count * tables.columns()), false);
+    const auto visit = [&](int state, int first_class, int parent, int by) {
+        const std::size_t key = static_cast<std::size_t>(state * tables.columns() + first_class);
+        if (seen[key]) return;
+        seen[key] = true;
+        nodes.push_back({state, first_class, parent, by});
+    };
+    for (int c = 1; c < tables.columns(); ++c)
+        if (first[static_cast<std::size_t>(c)])
+            visit(tables.next(start_row(condition), c), c, -1, c);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (int c = 1; c < tables.columns(); ++c) {
+            if (!through[static_cast<std::size_t>(c)]) continue;
+            const int next = tables.next(nodes[i].state, c);
+            if (next > 0) visit(next, nodes[i].first, static_cast<int>(i), c);
+        }
+    }
+    return nodes;
+}
+
+std::vector<int> path_of(const std::vector<token_node> &nodes, int index) {
+    std::vector<int> path;
+    for (int i = index; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent)
+        path.insert(path.begin(), nodes[static_cast<std::size_t>(i)].by);
+    return path;
+}
+
+// The kind of a token ending in state whose first byte is of class first: the worst over the
+// class's bytes, as the tables cannot tell them apart.
+// What the runs of a condition need at run time to be copied.
+struct copy_needs {
+    bool text = false;       // the query buffer holds text
+    bool unwatched = false;  // no statement is watched
+};
+
+// Whether a token ending in state whose first byte is of class first copies, and what it needs
+// for that: the worst over the class's bytes, as the tables cannot tell them apart.
+bool copies_at(const rule_tables &tables, copy_kind_of kind, const byte_set &first, int state,
+               copy_needs &needs) {
+    const int rule = tables.accept[static_cast<std::size_t>(state)];
+    for (int byte = 0; byte < byte_values; ++byte) {
+        if (!first[static_cast<std::size_t>(byte)]) continue;
+        switch (kind(rule, static_cast<unsigned char>(byte))) {
+            case copy_kind::other:
+                return false;
+            case copy_kind::copies_after_text:
+                needs.text = true;
+                break;
+            case copy_kind::copies_unwatched:
+                needs.unwatched = true;
+                break;
+            case copy_kind::copies:
+                break;
+        }
+    }
+    return true;
+}
+
+// Grows the stop set until every token over the other classes copies. A token that does not
+// is broken by stopping at the first class on its path that holds a byte other than a word
+// byte (b' is broken at the quote, not at the letter, which words need), or else at its first.
+void settle_stops(const rule_tables &tables, copy_kind_of kind,
+                  const std::vector<byte_set> &members, int condition,
+                  std::vector<bool> &stop_class, copy_needs &needs) {
+    const std::size_t columns = static_cast<std::size_t>(tables.columns());
+    for (;;) {
+        std::vector<bool> copied(columns, false);
+        for (std::size_t c = 1; c < columns; ++c) copied[c] = !stop_class[c];
+        const std::vector<token_node> nodes = explore(tables, condition, copied, copied);
+        needs = {};
+        int wanting = -1;
+        for (std::size_t i = 0; i < nodes.size() && wanting < 0; ++i) {
+            if (!copies_at(tables, kind, members[static_cast<std::size_t>(nodes[i].first)],
+                           nodes[i].state, needs))
+                wanting = static_cast<int>(i);
+        }
+        if (wanting < 0) return;
+        const std::vector<int> path = path_of(nodes, wanting);
+        int breaker = 0;
+        for (const int c : path) {
+            const byte_set &bytes = members[static_cast<std::size_t>(c)];
+            for (int byte = 0; byte < byte_values && breaker == 0; ++byte)
+                if (bytes[static_cast<std::size_t>(byte)] && !is_word_byte(byte)) breaker = c;
+            if (breaker != 0) break;
+        }
+        if (breaker == 0) breaker = path.front();
+        stop_class[static_cast<std::size_t>(breaker)] = true;
+    }
+}
+
+// A copied token that continues into a stop byte, or -1.
+int continuing_token(const std::vector<token_node> &nodes, const rule_tables &tables,
+                     const std::vector<bool> &stop_class) {
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        for (std::size_t c = 1; c < stop_class.size(); ++c)
+            if (stop_class[c] && tables.next(nodes[i].state, static_cast<int>(c)) > 0)
+                return static_cast<int>(i);
+    return -1;
+}
+
+// Tries to make every copied token end at a stop byte by stopping also at the byte before it
+// (a backslash in an escape string takes the quote after it). Gives up, leaving stop_class as
+// it was, when that byte would be a word byte: stopping at letters would stop everywhere.
+bool close_runs(const rule_tables &tables, int condition, const std::vector<byte_set> &members,
+                std::vector<bool> &stop_class) {
+    std::vector<bool> tried = stop_class;
+    for (;;) {
+        std::vector<bool> copied(tried.size(), false);
+        for (std::size_t c = 1; c < tried.size(); ++c) copied[c] = !tried[c];
+        const std::vector<token_node> nodes = explore(tables, condition, copied, copied);
+        const int at = continuing_token(nodes, tables, tried);
+        if (at < 0) break;
+        const int before = nodes[static_cast<std::size_t>(at)].by;
+        const byte_set &bytes = members[static_cast<std::size_t>(before)];
+        for (int byte = 0; byte < byte_values; ++byte)
+            if (bytes[static_cast<std::size_t>(byte)] && is_word_byte(byte)) return false;
+        tried[static_cast<std::size_t>(before)] = true;
+    }
+    stop_class = tried;
+    return true;
+}
+
+// The boundary classes: start from every copied class and drop those that break either half of
+// the cut's promise (note [copied runs]) until both hold.
+std::vector<bool> settle_boundary(const rule_tables &tables, int condition,
+                                  const std::vector<bool> &stop_class) {
+    const std::size_t columns = static_cast<std::size_t>(tables.columns());
+    std::vector<bool> boundary(columns, false);
+    for (std::size_t c = 1; c < columns; ++c) boundary[c] = !stop_class[c];
+    for (bool changed = true; changed;) {
+        changed = false;
+        std::vector<bool> inner(columns, false);  // copied, but no boundary
+        for (std::size_t c = 1; c < columns; ++c) inner[c] = !stop_class[c] && !boundary[c];
+        // A token from an inner byte never takes a boundary byte.
+        for (const token_node &node : explore(tables, condition, inner, inner))
+            for (std::size_t c = 1; c < columns; ++c)
+                if (boundary[c] && tables.next(node.state, static_cast<int>(c)) > 0) {
+                    boundary[c] = false;
+                    changed = true;
+                }
+        // A token from a boundary byte takes nothing else.
+        for (const token_node &node : explore(tables, condition, boundary, boundary))
+            for (std::size_t c = 1; c < columns; ++c)
+                if (!boundary[c] && tables.next(node.state, static_cast<int>(c)) > 0 &&
+                    boundary[static_cast<std::size_t>(node.first)]) {
+                    boundary[static_cast<std::size_t>(node.first)] = false;
+                    changed = true;
+                }
+    }
+    return boundary;
+}
+
+byte_set bytes_of(const std::vector<bool> &classes, const std::vector<byte_set> &members) {
+    byte_set bytes;
+    for (std::size_t c = 1; c < classes.size(); ++c)
+        if (classes[c]) bytes |= members[c];
+    return bytes;
+}
+
+}  // namespace
+
+checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind) {
+    const std::vector<byte_set> members = class_members(tables);
+    stop_sets sets{};
+    for (int condition = 0; condition < condition_count; ++condition) {
+        condition_stops &out = sets[static_cast<std::size_t>(condition)];
+        std::vector<bool> stop_class(static_cast<std::size_t>(tables.columns()), false);
+        // A condition without rules (a partial rule set) is never entered: nothing to copy.
+        bool has_rules = true;
+        for (int c = 1; c < tables.columns(); ++c)
+            if (tables.next(start_row(condition), c) <= 0) has_rules = false;
+        if (!has_rules) {
+            out.mode = copy_mode::none;
+            out.stop.set();
+            continue;
+        }
+        copy_needs needs;
+        settle_stops(tables, kind, members, condition, stop_class, needs);
+        out.needs_text = needs.text;
+        out.needs_unwatched = needs.unwatched;
+        if (close_runs(tables, condition, members, stop_class)) {
+            out.stop = bytes_of(stop_class, members);
+            out.mode = copy_mode::up_to_stop;
+            continue;
+        }
+        out.stop = bytes_of(stop_class, members);
+        const std::vector<bool> boundary = settle_boundary(tables, condition, stop_class);
+        out.boundary = bytes_of(boundary, members);
+        out.mode = out.boundary.any() ? copy_mode::up_to_boundary : copy_mode::none;
+    }
+    return {sets, {}};
+}
+
+}  // namespace quillscan::tablegen

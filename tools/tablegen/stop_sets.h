@@ -1,0 +1,64 @@
+// The fast path's stop sets, derived per condition from the finished tables: the bytes at which
+// anything but copying may happen, and where a run of copied bytes may be cut so that the table
+// engine resumes at the start of a token.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "byte_set.h"
+#include "checked.h"
+#include "conditions.h"
+#include "tablegen.h"
+
+namespace quillscan::tablegen {
+
+// What a rule's action does with a token, as far as the fast path cares.
+enum class copy_kind : std::uint8_t {
+    other,              // anything but plain copying: the fast path must stop before it
+    copies,             // appends the token's bytes, perhaps in parts, and changes nothing else
+    copies_after_text,  // as copies once the query buffer holds text; dropped before that
+    copies_unwatched,   // as copies while no statement is watched for a function body
+};
+
+// The kind of the rule numbered rule for a token that begins with first_byte.
+using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
+
+// note [copied runs]: at a token start in condition k the fast path finds the first byte q of
+// stop (or the end of the data) and appends the bytes before it at once. That is the tables'
+// own result when every token over bytes outside stop is of a copying rule (checked over
+// every such byte path), and when the token before q ends at q:
+//   up_to_stop      no such token continues into a stop byte, so q starts a token;
+//   up_to_boundary  tokens may run on into q (a word before a quote may be a prefix, b'), so
+//                   the run is cut after its last boundary byte: a token that starts at a
+//                   boundary byte holds only boundary bytes, and one that starts at any other
+//                   copied byte holds none; the table engine takes the bytes from the cut on;
+//   none            nothing can be copied ahead in this condition.
+// The NUL inside the data is a byte of its data class like any other; the scanner stops at
+// every NUL byte and looks.
+enum class copy_mode : std::uint8_t {
+    none,
+    up_to_stop,
+    up_to_boundary,
+};
+
+struct condition_stops {
+    byte_set stop;         // bytes that end a copied run; NUL stands for its data class
+    byte_set boundary;     // up_to_boundary: the bytes a run may be cut after
+    copy_mode mode;        // note [copied runs]
+    bool needs_text;       // a copied token is kept only once the query buffer holds text
+    bool needs_unwatched;  // a copied token copies only while no statement is watched
+};
+
+using stop_sets = std::array<condition_stops, condition_count>;
+
+// Derives every condition's set; refuses only what the emitted form cannot hold.
+checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind);
+
+// The library's own rules: what each action does, read from the rule lists' action names.
+copy_kind project_copy_kind(int rule, unsigned char first_byte);
+
+// The text of the generated source file that defines the fast path's stop sets.
+std::string emit_stop_sets_source(const stop_sets &sets);
+
+}  // namespace quillscan::tablegen
