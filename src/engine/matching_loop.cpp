@@ -1,6 +1,7 @@
 // The matching loop: longest match over the generated full tables, tokens delimited in place,
 // no backing up, and the end-of-buffer handling that decides what a NUL byte means.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "buffer_state.h"
@@ -170,13 +171,11 @@ after_end_of_buffer at_end_of_buffer(engine_state *engine, int state_before_nul)
 // the walk starts after them. It stays out of stream buffers, whose data a refill may still
 // extend, and out of runs whose echoes the tests want one by one.
 struct copy_ahead {
-    bool on;                         // the engine's setting, for this buffer
-    const char *begin;               // the start of the current buffer's data
-    char *end;                       // its end
-    fast_path::stop_memory memory;   // the last stop found
-    fast_path::scanner scanning;     // the engine's scanner
-    int32_t start_state;             // the condition, as the engine holds it, that set is for
-    const fast_path::stop_set *set;  // its stop set
+    bool on;                        // the engine's setting, for this buffer
+    const char *begin;              // the start of the current buffer's data
+    char *end;                      // its end
+    fast_path::stop_memory memory;  // the last stop found
+    fast_path::scanner scanning;    // the engine's scanner
 
     void reset(engine_state *engine, const source_buffer *buffer) {
         const fast_path::settings &fast = storage_of(engine)->fast;
@@ -186,27 +185,24 @@ struct copy_ahead {
         end = buffer != nullptr ? buffer->bytes + engine->data_count : nullptr;
         memory = {};
         scanning = fast.scanning;
-        start_state = -1;
-        set = nullptr;
     }
 
     // Where the walk of a token starting at from begins, after the bytes copied ahead.
     char *from(engine_state *engine, echo_run &run, char *start) {
 #if QUILLSCAN_FAST_PATH
         if (!on) return start;
-        if (engine->start_state != start_state) {
-            start_state = engine->start_state;
-            set = &fast_path::stop_sets[current_condition(engine)];
-        }
-        // A token that starts at a stop byte (one every few bytes in some texts) costs one test.
-        if (set->scan[static_cast<unsigned char>(*start)] && start < end) return start;
-        if (set->mode == fast_path::copy_mode::none) return start;
+        // Where stops are dense, tokens change the condition every few bytes: its set is
+        // looked up at once, with no test, and a token that starts at a stop costs one test.
+        const int32_t start_state = engine->start_state;
+        const fast_path::stop_set &set =
+            fast_path::stop_sets[static_cast<uint32_t>(start_state - 1) >> 1];
+        if (set.scan[static_cast<unsigned char>(*start)]) return start;
+        if (set.mode == fast_path::copy_mode::none) return start;
         auto *ctx = static_cast<quill_scan_context *>(engine->extra);
-        if (set->needs_text && quillscan::rules::query_length(ctx, run) == 0) return start;
+        if (set.needs_text && quillscan::rules::query_length(ctx, run) == 0) return start;
         // Words of a statement watched for a function body are looked at one by one.
-        if (set->needs_unwatched && ctx->body_watch != 0) return start;
-        char *to =
-            fast_path::copied_run_end(*set, scanning, start_state, start, begin, end, memory);
+        if (set.needs_unwatched && ctx->body_watch != 0) return start;
+        char *to = fast_path::copied_run_end(set, scanning, start_state, start, begin, end, memory);
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
         return to;
 #else
