@@ -141,6 +141,11 @@ bool quill_script_reading_data(const quill_script *script);
 /* True when \q, or an error under ON_ERROR_STOP, ended the run: later inputs are not read. */
 bool quill_script_stopped(const quill_script *script);
 
+/* The client encoding (cw_encoding_id) the next line read is lexed in: the option's, or what
+ * \encoding, SET client_encoding or SET NAMES last changed it to (for a caller that decodes
+ * the items' bytes). */
+int quill_script_encoding(const quill_script *script);
+
 /* Whether length bytes at text are well formed in the encoding: whole characters with lead and
  * trail bytes in the encoding's ranges (what the reader checks before quoting a value; a tool
  * can tell UTF-8 text from other bytes with it). */

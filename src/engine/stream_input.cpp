@@ -3,6 +3,7 @@
 #include "stream_input.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 
 #include "buffer_state.h"

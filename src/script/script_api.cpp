@@ -86,6 +86,10 @@ extern "C" bool quill_script_stopped(const quill_script *script) {
     return script->reader.stopped();
 }
 
+extern "C" int quill_script_encoding(const quill_script *script) {
+    return script->reader.encoding();
+}
+
 extern "C" bool quill_script_text_is_valid(const char *text, size_t length, int encoding) {
     return quillscan::script::is_valid_in_encoding(std::string_view(text, length), encoding);
 }

@@ -9,6 +9,9 @@
 #elif defined(__aarch64__)
 #define QUILLSCAN_NEON 1
 #include <arm_neon.h>
+#elif defined(__wasm_simd128__)
+#define QUILLSCAN_WASM_SIMD 1
+#include <wasm_simd128.h>
 #endif
 
 namespace quillscan::fast_path {
@@ -123,6 +126,29 @@ const char *find_neon(const stop_set &set, const char *from, const char *end, co
 
 #endif
 
+#if QUILLSCAN_WASM_SIMD
+
+// As find_neon: the swizzle of a nibble table takes the index of each byte's nibble (all below
+// 16, so no lane reads as zero for being out of range).
+const char *find_wasm_simd(const stop_set &set, const char *from, const char *end, const char *) {
+    const v128_t low = wasm_v128_load(set.nibble_low);
+    const v128_t high = wasm_v128_load(set.nibble_high);
+    const v128_t nibble = wasm_i8x16_splat(0x0f);
+    const v128_t none = wasm_i8x16_splat(0);
+    while (end - from >= 16) {
+        const v128_t v = wasm_v128_load(from);
+        const v128_t lo = wasm_i8x16_swizzle(low, wasm_v128_and(v, nibble));
+        const v128_t hi = wasm_i8x16_swizzle(high, wasm_u8x16_shr(v, 4));
+        const auto hits =
+            static_cast<unsigned>(wasm_i8x16_bitmask(wasm_i8x16_ne(wasm_v128_and(lo, hi), none)));
+        if (hits != 0) return from + __builtin_ctz(hits);
+        from += 16;
+    }
+    return find_portable(set, from, end);
+}
+
+#endif
+
 }  // namespace
 
 scanner best_scanner() {
@@ -131,6 +157,8 @@ scanner best_scanner() {
     return scanner::sse2;
 #elif QUILLSCAN_NEON
     return scanner::neon;
+#elif QUILLSCAN_WASM_SIMD
+    return scanner::wasm;
 #else
     return scanner::portable;
 #endif
@@ -151,6 +179,11 @@ const char *find_stop(const stop_set &set, const char *from, const char *end, co
 #if QUILLSCAN_NEON
         case scanner::neon:
             if (set.nibbles_exact) return find_neon(set, from, end, floor);
+            break;
+#endif
+#if QUILLSCAN_WASM_SIMD
+        case scanner::wasm:
+            if (set.nibbles_exact) return find_wasm_simd(set, from, end, floor);
             break;
 #endif
         default:

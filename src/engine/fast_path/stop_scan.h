@@ -15,6 +15,7 @@ enum class scanner : std::uint8_t {
     sse2,      // x86-64 baseline: compare and or, for scan sets of a few bytes
     ssse3,     // x86-64: nibble lookups (pshufb) for any exact set, 16 bytes a step
     neon,      // AArch64: nibble lookups (tbl), 16 bytes a step
+    wasm,      // WebAssembly SIMD: nibble lookups (i8x16.swizzle), 16 bytes a step
 };
 
 // The best scanner this processor runs.

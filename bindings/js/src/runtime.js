@@ -1,0 +1,156 @@
+// The runtime under the API: one instance of quillscan.wasm, the few system calls its C library
+// asks for (writes to standard error are kept as the message of a failure; nothing else reaches
+// the system: no file, clock or environment), and memory helpers over the instance's memory.
+
+/** Raised by the module's exit call: the library met a fatal condition (memory exhausted). */
+class LibraryExit extends Error {}
+
+const ASYNCIFY_UNWINDING = 1;
+const ASYNCIFY_REWINDING = 2;
+const WASI_EBADF = 8;
+const WASI_ENOSYS = 52;
+
+const runtime = {
+  module: null,    // the compiled WebAssembly.Module
+  exports: null,   // the live instance's exports; null when none is usable
+  generation: 0,   // counts instances, so that handles of a lost instance are known as such
+  stderr: '',      // what the library wrote before a failure
+  loadError: null, // why loading failed, reported by every call until init() succeeds
+  waiting: null,   // the Splitter whose reader runs now, the one that may wait for input
+};
+
+function systemImports(module) {
+  const utf8 = new TextDecoder();
+  const calls = {
+    fd_write(fd, iovs, count, written) {
+      const view = new DataView(runtime.exports.memory.buffer);
+      let total = 0;
+      for (let k = 0; k < count; ++k) {
+        const base = view.getUint32(iovs + 8 * k, true);
+        const length = view.getUint32(iovs + 8 * k + 4, true);
+        if (fd === 2 || fd === 1)
+          runtime.stderr = (runtime.stderr + utf8.decode(new Uint8Array(view.buffer, base, length))).slice(-2000);
+        total += length;
+      }
+      view.setUint32(written, total, true);
+      return fd === 1 || fd === 2 ? 0 : WASI_EBADF;
+    },
+    proc_exit(code) {
+      throw new LibraryExit(`exit status ${code}`);
+    },
+    // note [waiting for input] in src/wasm/session.cpp: a Splitter's reader has read every byte
+    // pushed so far. Unwinds the reader's stack to the Splitter, or ends the rewind that brings
+    // it back once more bytes are there.
+    wait_input() {
+      const lib = runtime.exports;
+      if (lib.asyncify_get_state() === ASYNCIFY_REWINDING) {
+        lib.asyncify_stop_rewind();
+        return;
+      }
+      if (!runtime.waiting) throw new LibraryExit('the reader waited for input outside a Splitter');
+      lib.asyncify_start_unwind(runtime.waiting.unwindData);
+    },
+  };
+  const imports = {};
+  // Whatever else the C library links in gets "not supported", so the library can reach no
+  // file and nothing of the system: \i and \ir are only ever reported as commands.
+  for (const { module: name, name: field, kind } of WebAssembly.Module.imports(module)) {
+    if (kind !== 'function') continue;
+    imports[name] ??= {};
+    imports[name][field] = calls[field] ?? ((fd) => (field.startsWith('fd_') && fd > 2 ? WASI_EBADF : WASI_ENOSYS));
+  }
+  return imports;
+}
+
+function startInstance(instance) {
+  runtime.exports = instance.exports;
+  runtime.generation += 1;
+  runtime.stderr = '';
+  runtime.exports._initialize?.();
+}
+
+function useModule(module, instance) {
+  runtime.module = module;
+  runtime.loadError = null;
+  startInstance(instance ?? new WebAssembly.Instance(module, systemImports(module)));
+}
+
+function library() {
+  if (runtime.exports) return runtime.exports;
+  if (!runtime.module)
+    throw runtime.loadError ?? new Error('quillscan: the WebAssembly module is not loaded yet (await init())');
+  // A failure left the last instance in an unknown state: the next call gets a fresh one.
+  startInstance(new WebAssembly.Instance(runtime.module, systemImports(runtime.module)));
+  return runtime.exports;
+}
+
+// Runs fn against the library. A trap or fatal exit in the module loses that instance, and with
+// it every session in it; the error says what the library reported.
+function guarded(fn) {
+  const lib = library();
+  try {
+    return fn(lib);
+  } catch (error) {
+    if (!(error instanceof LibraryExit) && !(error instanceof WebAssembly.RuntimeError)) throw error;
+    const said = runtime.stderr.trim();
+    runtime.exports = null;
+    throw new Error(`quillscan: the library stopped (${said || error.message}); this call's work is lost`, { cause: error });
+  }
+}
+
+const encoder = new TextEncoder();
+
+function bytesView(lib) {
+  return new Uint8Array(lib.memory.buffer);
+}
+
+// What one call can copy into the module at once: its memory is at most 4 GiB, and the
+// reader needs room beside the script. A Splitter takes any size in chunks.
+const MOST_AT_ONCE = 2 ** 31 - 1;
+
+function checkSize(bytes) {
+  if (bytes > MOST_AT_ONCE)
+    throw new RangeError(`quillscan: an input of ${bytes} bytes is more than one call can take (at most ${MOST_AT_ONCE}); push it to a Splitter in chunks`);
+}
+
+// Copies bytes into the module's memory; the caller frees the block.
+function copyIn(lib, bytes) {
+  checkSize(bytes.length);
+  const at = lib.qs_alloc(bytes.length);
+  if (at === 0) throw new RangeError(`quillscan: no memory for an input of ${bytes.length} bytes`);
+  bytesView(lib).set(bytes, at);
+  return at;
+}
+
+// A string as UTF-8 in the module's memory: [address, byte length]. The block holds one byte
+// more for a NUL; the caller frees it. Sized for one byte per character first (scripts are
+// mostly ASCII), and grown once for the rest when that was too little.
+function stringIn(lib, text) {
+  checkSize(text.length);
+  let capacity = text.length + 64;
+  let at = lib.qs_alloc(capacity + 1);
+  if (at === 0) throw new RangeError(`quillscan: no memory for an input of ${text.length} characters`);
+  let { read, written } = encoder.encodeInto(text, new Uint8Array(lib.memory.buffer, at, capacity));
+  if (read < text.length) {
+    capacity = written + (text.length - read) * 3;
+    const grown = capacity > MOST_AT_ONCE ? 0 : lib.qs_alloc(capacity + 1);
+    if (grown === 0) {
+      lib.qs_free(at);
+      throw new RangeError(`quillscan: no memory for an input of ${text.length} characters`);
+    }
+    bytesView(lib).copyWithin(grown, at, at + written);
+    lib.qs_free(at);
+    at = grown;
+    const rest = encoder.encodeInto(text.slice(read), new Uint8Array(lib.memory.buffer, at + written, capacity - written));
+    written += rest.written;
+  }
+  return [at, written];
+}
+
+// A NUL-terminated UTF-8 string in the module's memory, or a TypeError naming what holds a NUL.
+function cStringIn(lib, text, what) {
+  if (text.includes('\0')) throw new TypeError(`quillscan: ${what} holds a NUL character, which the library cannot take`);
+  const [at, length] = stringIn(lib, text);
+  bytesView(lib)[at + length] = 0;
+  return at;
+}

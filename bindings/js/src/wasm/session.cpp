@@ -1,0 +1,355 @@
+// The export layer: a session per split call or Splitter, over the library's script reader. It
+// feeds the reader the script's bytes (the whole script in place, or chunks pushed as they
+// come) and writes each item the reader yields as a record (js_records.h) for JavaScript to
+// read in batches.
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "js_records.h"
+#include "quillscan/quillscan_script.h"
+
+// Exported by name from the module; a plain C function in a native build (the benchmark's
+// yardstick runs the same layer natively).
+#if defined(__wasm__)
+#define QS_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+// note [waiting for input]: a Splitter's reader asks for bytes that have not been pushed yet.
+// The module is built with binaryen's asyncify over the reader's functions, so this import can
+// unwind the reader's call stack back to JavaScript and rewind it when the next chunk comes;
+// src/api.js does both. It returns once bytes or the end may be there: the caller looks again.
+extern "C" __attribute__((import_module("quillscan"), import_name("wait_input"))) void
+qs_wait_input(void);
+#else
+#define QS_EXPORT(name) extern "C"
+static void qs_wait_input(void) {}
+#endif
+
+namespace quillscan_js {
+
+namespace {
+
+constexpr size_t batch_records = 4096;   // records per batch before JavaScript reads them
+constexpr size_t batch_text = 1u << 20;  // arena bytes per batch (a longer item still fits)
+// A COPY block's rows go out in parts of about this size, so that a Splitter over a dump holds
+// one part, not a whole table's data.
+constexpr size_t data_part_bytes = 1u << 20;
+
+// Where UTF-16 indexes of the caller's string are counted from: JavaScript encoded it to the
+// UTF-8 bytes the session reads, so each byte offset on a character boundary has one index.
+struct utf16_cursor {
+    int64_t byte = 0;   // a byte offset on a character boundary
+    int64_t index = 0;  // its UTF-16 index
+};
+
+// The rows of a data block being collected, up to its end item.
+struct data_block {
+    bool open = false;    // rows are being collected
+    std::string rows;     // each row with its line feed
+    long first_line = 0;  // of the first row
+    int64_t start = 0;    // offset of the first row
+};
+
+struct session {
+    quill_script *script = nullptr;  // owned
+    bool utf16_slices = false;       // the input came from a string: report UTF-16 slices
+    bool ascii = false;              // ... of ASCII characters only: indexes are offsets
+    const char *source = nullptr;    // the whole input, in place (split, items); not owned
+    size_t source_length = 0;        // its bytes
+    size_t source_read = 0;          // bytes of it handed to the reader
+    std::string pending;             // pushed bytes not yet handed to the reader (Splitter)
+    bool streaming = false;          // the input comes by push
+    bool ended = false;              // no more input comes
+    bool finished = false;           // the reader has yielded its last item
+    data_block data;                 // a COPY block in progress
+    std::vector<record> records;     // the batch being written
+    std::string arena;               // texts of the batch
+    utf16_cursor cursor;             // moved to each offset asked for
+};
+
+// The reader's read callback: the next bytes of the input. A Splitter's session with nothing
+// pushed waits (note [waiting for input]); no local here points into pending across the wait.
+ptrdiff_t read_input(void *handle, char *buffer, size_t capacity) {
+    auto &s = *static_cast<session *>(handle);
+    if (!s.streaming) {
+        const size_t count = std::min(capacity, s.source_length - s.source_read);
+        std::memcpy(buffer, s.source + s.source_read, count);
+        s.source_read += count;
+        return static_cast<ptrdiff_t>(count);
+    }
+    while (s.pending.empty() && !s.ended) qs_wait_input();
+    const size_t count = std::min(capacity, s.pending.size());
+    std::memcpy(buffer, s.pending.data(), count);
+    s.pending.erase(0, count);
+    return static_cast<ptrdiff_t>(count);
+}
+
+// A library that splits text from elsewhere opens no file the text names, whatever asks.
+int refuse_include(const char *, quill_script_source *, char **, void *) {
+    return EPERM;
+}
+
+uint32_t keep_text(session &s, const char *text, size_t length) {
+    const auto offset = static_cast<uint32_t>(s.arena.size());
+    s.arena.append(text, length);
+    s.arena.push_back('\0');
+    return offset;
+}
+
+// The UTF-16 index of a byte offset of the string's UTF-8 bytes, counted from the cursor in
+// either direction: every byte but a continuation byte (10xxxxxx) is one unit, and a four-byte
+// lead (11110xxx) one more. Forward, eight bytes a step. An ASCII string needs no counting.
+int64_t utf16_index(session &s, int64_t byte) {
+    if (s.ascii) return byte;
+    auto units = [](unsigned char c) { return (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1; };
+    const auto *bytes = reinterpret_cast<const unsigned char *>(s.source);
+    while (s.cursor.byte + 8 <= byte) {
+        uint64_t x;
+        std::memcpy(&x, bytes + s.cursor.byte, 8);
+        constexpr uint64_t high = 0x8080808080808080u;
+        const uint64_t continuation = x & ~(x << 1) & high;
+        const uint64_t four_byte_lead = x & (x << 1) & (x << 2) & (x << 3) & high;
+        s.cursor.index +=
+            8 - __builtin_popcountll(continuation) + __builtin_popcountll(four_byte_lead);
+        s.cursor.byte += 8;
+    }
+    while (s.cursor.byte < byte) s.cursor.index += units(bytes[s.cursor.byte++]);
+    while (s.cursor.byte > byte) s.cursor.index -= units(bytes[--s.cursor.byte]);
+    return s.cursor.index;
+}
+
+bool same_bytes(const char *a, const char *b, size_t length) {
+    // Eight bytes a step: the C library's memcmp compares one at a time.
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < length; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// text may be NULL: the record's text is then its slice of the caller's string.
+record &add_record(session &s, int32_t kind, const char *text, size_t length,
+                   const script_item &item) {
+    record r{};
+    r.kind = kind;
+    r.start = static_cast<double>(item.start);
+    r.end = static_cast<double>(item.end);
+    r.slice_from = -1;
+    r.slice_to = -1;
+    r.first_line = static_cast<int32_t>(item.first_line);
+    r.last_line = static_cast<int32_t>(item.last_line);
+    r.sent_by = -1;
+    r.name = -1;
+    r.encoding = quill_script_encoding(s.script);
+    r.length = static_cast<uint32_t>(length);
+    r.text = text != nullptr ? keep_text(s, text, length) : 0;
+    s.records.push_back(r);
+    return s.records.back();
+}
+
+// Whether the item's text is its own source bytes, which JavaScript then takes from the
+// caller's string instead of decoding a copy.
+bool is_slice(const session &s, const script_item &item) {
+    return s.utf16_slices && item.end - item.start == static_cast<int64_t>(item.length) &&
+           item.end <= static_cast<int64_t>(s.source_length) &&
+           same_bytes(s.source + item.start, item.text, item.length);
+}
+
+void mark_slice(session &s, record &r, const script_item &item) {
+    r.slice_from = static_cast<double>(utf16_index(s, item.start));
+    r.slice_to = static_cast<double>(utf16_index(s, item.end));
+}
+
+void add_item(session &s, const script_item &item) {
+    switch (item.kind) {
+        case ITEM_STATEMENT: {
+            const bool slice = is_slice(s, item);
+            record &r =
+                add_record(s, KIND_STATEMENT, slice ? nullptr : item.text, item.length, item);
+            r.flags = (item.terminated ? FLAG_TERMINATED : 0) |
+                      (item.data_follows ? FLAG_DATA_FOLLOWS : 0);
+            r.open = item.open;
+            if (item.sent_by != nullptr)
+                r.sent_by =
+                    static_cast<int32_t>(keep_text(s, item.sent_by, std::strlen(item.sent_by)));
+            if (slice) mark_slice(s, r, item);
+            return;
+        }
+        case ITEM_COMMAND: {
+            record &r = add_record(s, KIND_COMMAND, item.text, item.length, item);
+            r.flags = item.data_follows ? FLAG_DATA_FOLLOWS : 0;
+            r.name = static_cast<int32_t>(keep_text(s, item.name, std::strlen(item.name)));
+            // The pairs go first, four-byte aligned, then the texts they point to.
+            s.arena.resize((s.arena.size() + 3) & ~size_t{3});
+            r.args = static_cast<uint32_t>(s.arena.size());
+            r.arg_count = static_cast<uint32_t>(item.arg_count);
+            s.arena.resize(s.arena.size() + 8 * item.arg_count);
+            for (size_t k = 0; k < item.arg_count; ++k) {
+                const uint32_t pair[2] = {keep_text(s, item.args[k], item.arg_lengths[k]),
+                                          static_cast<uint32_t>(item.arg_lengths[k])};
+                std::memcpy(&s.arena[r.args + 8 * k], pair, sizeof pair);
+            }
+            return;
+        }
+        case ITEM_DATA_ROW:
+            if (!s.data.open) {
+                s.data = {true, {}, item.first_line, item.start};
+            }
+            s.data.rows.append(item.text, item.length);
+            s.data.rows.push_back('\n');
+            if (s.data.rows.size() >= data_part_bytes) {
+                script_item part = item;
+                part.first_line = s.data.first_line;
+                part.start = s.data.start;
+                part.end = item.end + 1;  // its rows with their line feeds, as the text holds them
+                record &r = add_record(s, KIND_DATA, s.data.rows.data(), s.data.rows.size(), part);
+                r.flags = FLAG_CONTINUED;
+                s.data.rows.clear();
+                s.data.first_line = item.last_line + 1;
+                s.data.start = part.end;
+            }
+            return;
+        case ITEM_DATA_END: {
+            script_item block = item;
+            if (s.data.open) {
+                block.first_line = s.data.first_line;
+                block.start = s.data.start;
+            }
+            record &r = add_record(s, KIND_DATA, s.data.rows.data(), s.data.rows.size(), block);
+            r.flags = item.length != 0 ? FLAG_TERMINATED : 0;
+            s.data = {};
+            return;
+        }
+        case ITEM_DIAGNOSTIC: {
+            record &r = add_record(s, KIND_DIAGNOSTIC, item.text, item.length, item);
+            r.severity = item.severity;
+            return;
+        }
+        case ITEM_INPUT_END:
+            return;  // what it ended inside is on the statement, and an open \if a diagnostic
+    }
+}
+
+bool batch_full(const session &s) {
+    return s.records.size() >= batch_records || s.arena.size() >= batch_text;
+}
+
+}  // namespace
+
+}  // namespace quillscan_js
+
+using quillscan_js::session;
+
+QS_EXPORT(qs_alloc) void *qs_alloc(size_t size) {
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+QS_EXPORT(qs_free) void qs_free(void *memory) {
+    std::free(memory);
+}
+
+QS_EXPORT(qs_encoding_id) int qs_encoding_id(const char *name) {
+    return cw_encoding_id(name);
+}
+
+QS_EXPORT(qs_encoding_name) const char *qs_encoding_name(int encoding) {
+    return cw_encoding_name(encoding);
+}
+
+// A session over one input: the whole of it in place (streaming 0: set_source follows) or
+// pushed in chunks (streaming 1).
+QS_EXPORT(qs_session_create)
+// utf16_slices: 0 for bytes, 1 for a string's UTF-8, 2 for an ASCII string's.
+session *qs_session_create(int encoding, int standard_strings, int sql_bodies, int utf16_slices,
+                           int streaming) {
+    quill_script_options options;
+    quill_script_options_init(&options);
+    options.encoding = encoding;
+    options.standard_strings = standard_strings != 0;
+    options.sql_bodies = sql_bodies != 0;
+    options.follow_includes = false;
+    options.open_include = quillscan_js::refuse_include;
+    auto *s = new session;
+    s->arena.reserve(4096);  // on the heap from the start, never in the string object itself
+    s->utf16_slices = utf16_slices != 0;
+    s->ascii = utf16_slices == 2;
+    s->streaming = streaming != 0;
+    s->script = quill_script_create(&options);
+    quill_script_add_input(s->script, "input", {quillscan_js::read_input, nullptr, s});
+    return s;
+}
+
+QS_EXPORT(qs_session_destroy) void qs_session_destroy(session *s) {
+    if (s == nullptr) return;
+    quill_script_destroy(s->script);
+    delete s;
+}
+
+QS_EXPORT(qs_session_set_variable)
+int qs_session_set_variable(session *s, const char *name, const char *value) {
+    return quill_script_set_variable(s->script, name, value) ? 1 : 0;
+}
+
+// The whole input, in place: it stays the caller's and unchanged until the session is done.
+QS_EXPORT(qs_session_set_source)
+void qs_session_set_source(session *s, const char *bytes, size_t length) {
+    s->source = bytes;
+    s->source_length = length;
+    s->ended = true;
+}
+
+// A chunk of the input, copied; cut anywhere. Once the reader is done (\q ends a run as it
+// ends a terminal's) nothing more is read, so nothing more is kept.
+QS_EXPORT(qs_session_push) void qs_session_push(session *s, const char *bytes, size_t length) {
+    if (!s->finished) s->pending.append(bytes, length);
+}
+
+QS_EXPORT(qs_session_end_input) void qs_session_end_input(session *s) {
+    s->ended = true;
+}
+
+// Reads items until a batch is full or the reader has yielded its last; the count of records in
+// the batch. A Splitter's session may wait for input inside (note [waiting for input]): the
+// records written before it waited are there to read all the same (qs_session_count).
+QS_EXPORT(qs_session_run) size_t qs_session_run(session *s) {
+    using namespace quillscan_js;
+    script_item item;
+    while (!s->finished && !batch_full(*s)) {
+        if (!quill_script_next(s->script, &item)) {
+            s->finished = true;
+            break;
+        }
+        add_item(*s, item);
+    }
+    return s->records.size();
+}
+
+QS_EXPORT(qs_session_count) size_t qs_session_count(session *s) {
+    return s->records.size();
+}
+
+QS_EXPORT(qs_session_finished) int qs_session_finished(session *s) {
+    return s->finished ? 1 : 0;
+}
+
+// JavaScript has read the batch: the next one starts empty.
+QS_EXPORT(qs_session_clear) void qs_session_clear(session *s) {
+    s->records.clear();
+    s->arena.clear();
+}
+
+QS_EXPORT(qs_session_records) const void *qs_session_records(session *s) {
+    return s->records.data();
+}
+
+QS_EXPORT(qs_session_arena) const char *qs_session_arena(session *s) {
+    return s->arena.data();
+}
