@@ -31,12 +31,7 @@ inline char *copied_run_end(const stop_set &set, scanner scanning, int condition
                             const char *floor, char *end, stop_memory &memory) {
     if (memory.condition == condition && memory.stop >= from)
         return const_cast<char *>(memory.cut > from ? memory.cut : from);
-    // Tokens are short where stops are dense: the first bytes are looked at one by one, and
-    // the scanner is called only past them.
-    const char *stop = from;
-    const char *const looked_at = end - from > 8 ? from + 8 : end;
-    while (stop < looked_at && !set.scan[static_cast<unsigned char>(*stop)]) ++stop;
-    if (stop == looked_at && stop < end) stop = find_stop(set, stop, end, floor, scanning);
+    const char *stop = find_stop(set, from, end, floor, scanning);
     const char *cut = stop;
     if (set.mode == copy_mode::up_to_boundary && cut < end) {
         while (cut > from && !set.boundary[static_cast<unsigned char>(cut[-1])]) --cut;

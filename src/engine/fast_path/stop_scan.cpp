@@ -82,7 +82,12 @@ const char *find_sse2_few(const stop_set &set, const char *from, const char *end
                                                 const char *end, const char *floor) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(set.nibble_low));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(set.nibble_high));
-    // Two blocks a step: bodies between stops run to tens of bytes.
+    // One block first, where stops come every few bytes; then two a step, for bodies that run
+    // to tens of bytes between stops.
+    if (end - from >= 16) {
+        if (const unsigned mask = nibble_hits(from, low, high)) return from + first_bit(mask);
+        from += 16;
+    }
     for (; end - from >= 32; from += 32) {
         const unsigned mask = nibble_hits(from, low, high) | nibble_hits(from + 16, low, high)
                                                                  << 16;
