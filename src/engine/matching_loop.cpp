@@ -199,7 +199,9 @@ struct copy_ahead {
         if (set.scan[static_cast<unsigned char>(*start)]) return start;
         if (set.mode == fast_path::copy_mode::none) return start;
         auto *ctx = static_cast<quill_scan_context *>(engine->extra);
-        if (set.needs_text && quillscan::rules::query_length(ctx, run) == 0) return start;
+        if (set.needs_text && set.text_first[static_cast<unsigned char>(*start)] &&
+            quillscan::rules::query_length(ctx, run) == 0)
+            return start;
         // Words of a statement watched for a function body are looked at one by one.
         if (set.needs_unwatched && ctx->body_watch != 0) return start;
         char *to = fast_path::copied_run_end(set, scanning, start_state, start, begin, end, memory);

@@ -93,7 +93,10 @@ const run_case run_cases[] = {
      CW_ENC_UTF8,
      true},
     // Leading blanks of an empty query buffer are dropped, and the run waits for its first byte.
-    {"LeadingBlanksOfAnEmptyQuery", {"      select   1;   ", "   2;"}, CW_ENC_UTF8, true},
+    {"LeadingBlanksOfAnEmptyQuery",
+     {"      select   1;   ", "   2;", "select 3;select 4;  \t select 5;"},
+     CW_ENC_UTF8,
+     true},
     {"StopsInLiteralsAndComments",
      {"select 'a''b' || E'c\\'d\\\\' , \"q\"\"r\" /* x /* y */ z ** / */ $t$ a $x$ $ $t$;"},
      CW_ENC_UTF8,
@@ -105,6 +108,13 @@ const run_case run_cases[] = {
      true},
     // A number before an exponent letter gives the letter back; a word may hold dollars.
     {"NumbersAndWords", {"select 1e, 1ex, 1e5, a$b, $1, 1..2 from t;"}, CW_ENC_UTF8, true},
+    // A run that stops where no copied token runs on (a parenthesis, a semicolon, a colon) is
+    // copied up to the stop; before a quote, a dot, a sign or a dollar the word is the tables'.
+    {"WordsBeforeCleanStops",
+     {"select f(a)+g(b)-1e-5, 2e+3, x::int, t.c, 1.5, count(*), a$b$, e'x', u&'y'",
+      "from t;insert into s(c)values(1);"},
+     CW_ENC_UTF8,
+     true},
     // A NUL inside the data is a byte of the run in a literal and a token of its own outside.
     {"NulInsideTheData", {"select a\0b, '\0', /* \0 */ 1;"s}, CW_ENC_UTF8, true},
     // Masked trail bytes (0x5c, a backslash, in SJIS) are copied ahead and restored.

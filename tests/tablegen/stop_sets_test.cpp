@@ -70,6 +70,19 @@ TEST(StopSets, SqlConditionsStopWhereTheirConstructsCanChangeAnything) {
     for (char b : std::string_view("aZ_09"))
         EXPECT_FALSE(normal.boundary[static_cast<unsigned char>(b)]);
     EXPECT_FALSE(normal.boundary[0xff]);
+    // No copied token runs into a bracket, a semicolon or an operator byte, so a run is copied
+    // up to them; a word may go on into a quote (b'), a dollar or an ampersand (u&'), a number
+    // into a dot or a sign (1.5, 1e-5).
+    for (char b : std::string_view("();:*/<=>!|"))
+        EXPECT_TRUE(normal.clean[static_cast<unsigned char>(b)]) << b;
+    for (char b : std::string_view("'$&.+-"))
+        EXPECT_FALSE(normal.clean[static_cast<unsigned char>(b)]) << b;
+    // Only blanks begin a token that an empty query buffer drops; a run that starts with a word
+    // is copied into it.
+    EXPECT_EQ(normal.text_first.count(), 5u);
+    for (char b : std::string_view(" \t\n\r\f"))
+        EXPECT_TRUE(normal.text_first[static_cast<unsigned char>(b)]);
+    EXPECT_FALSE(normal.text_first['s']);
     // After a Unicode-escape construct only blanks are copied: everything else may begin UESCAPE
     // or leave the condition.
     for (scan_condition after : {AFTER_UNICODE_IDENT, AFTER_UNICODE_STRING}) {

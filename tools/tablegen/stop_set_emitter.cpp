@@ -104,6 +104,10 @@ std::string emit_stop_sets_source(const stop_sets &sets) {
         write_map(out, scan);
         out << ",\n    // boundary\n    ";
         write_map(out, set.boundary);
+        out << ",\n    // clean\n    ";
+        write_map(out, set.clean);
+        out << ",\n    // text_first\n    ";
+        write_map(out, set.text_first);
         out << ",\n    },\n";
     }
     out << "};\n\n}  // namespace quillscan::fast_path\n";

@@ -194,6 +194,37 @@ std::vector<bool> settle_boundary(const rule_tables &tables, int condition,
     return boundary;
 }
 
+// The copied classes that may start a token which copies only once the query buffer holds
+// text: a run that starts with any other byte may be copied into an empty buffer, since its
+// first token puts text there before any such token comes.
+std::vector<bool> text_first(const rule_tables &tables, copy_kind_of kind,
+                             const std::vector<byte_set> &members, int condition,
+                             const std::vector<bool> &stop_class) {
+    const std::size_t columns = static_cast<std::size_t>(tables.columns());
+    std::vector<bool> copied(columns, false);
+    for (std::size_t c = 1; c < columns; ++c) copied[c] = !stop_class[c];
+    std::vector<bool> first(columns, false);
+    for (const token_node &node : explore(tables, condition, copied, copied)) {
+        copy_needs needs;
+        copies_at(tables, kind, members[static_cast<std::size_t>(node.first)], node.state, needs);
+        if (needs.text) first[static_cast<std::size_t>(node.first)] = true;
+    }
+    return first;
+}
+
+// The stop classes into which no token over copied classes runs (note [copied runs]).
+std::vector<bool> clean_stops(const rule_tables &tables, int condition,
+                              const std::vector<bool> &stop_class) {
+    const std::size_t columns = static_cast<std::size_t>(tables.columns());
+    std::vector<bool> copied(columns, false);
+    for (std::size_t c = 1; c < columns; ++c) copied[c] = !stop_class[c];
+    std::vector<bool> clean = stop_class;
+    for (const token_node &node : explore(tables, condition, copied, copied))
+        for (std::size_t c = 1; c < columns; ++c)
+            if (clean[c] && tables.next(node.state, static_cast<int>(c)) > 0) clean[c] = false;
+    return clean;
+}
+
 byte_set bytes_of(const std::vector<bool> &classes, const std::vector<byte_set> &members) {
     byte_set bytes;
     for (std::size_t c = 1; c < classes.size(); ++c)
@@ -222,6 +253,9 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
         settle_stops(tables, kind, members, condition, stop_class, needs);
         out.needs_text = needs.text;
         out.needs_unwatched = needs.unwatched;
+        if (needs.text)
+            out.text_first =
+                bytes_of(text_first(tables, kind, members, condition, stop_class), members);
         if (close_runs(tables, condition, members, stop_class)) {
             out.stop = bytes_of(stop_class, members);
             out.mode = copy_mode::up_to_stop;
@@ -231,6 +265,8 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
         const std::vector<bool> boundary = settle_boundary(tables, condition, stop_class);
         out.boundary = bytes_of(boundary, members);
         out.mode = out.boundary.any() ? copy_mode::up_to_boundary : copy_mode::none;
+        if (out.mode == copy_mode::up_to_boundary)
+            out.clean = bytes_of(clean_stops(tables, condition, stop_class), members);
     }
     return {sets, {}};
 }

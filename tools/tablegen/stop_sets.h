@@ -32,7 +32,9 @@ using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
 //   up_to_boundary  tokens may run on into q (a word before a quote may be a prefix, b'), so
 //                   the run is cut after its last boundary byte: a token that starts at a
 //                   boundary byte holds only boundary bytes, and one that starts at any other
-//                   copied byte holds none; the table engine takes the bytes from the cut on;
+//                   copied byte holds none; the table engine takes the bytes from the cut on.
+//                   A stop byte into which no copied token runs (a parenthesis after a word)
+//                   is clean: a run that stops at one is copied up to it, as up_to_stop;
 //   none            nothing can be copied ahead in this condition.
 // The NUL inside the data is a byte of its data class like any other; the scanner stops at
 // every NUL byte and looks.
@@ -45,8 +47,11 @@ enum class copy_mode : std::uint8_t {
 struct condition_stops {
     byte_set stop;         // bytes that end a copied run; NUL stands for its data class
     byte_set boundary;     // up_to_boundary: the bytes a run may be cut after
+    byte_set clean;        // up_to_boundary: stop bytes no copied token runs into
     copy_mode mode;        // note [copied runs]
     bool needs_text;       // a copied token is kept only once the query buffer holds text
+    byte_set text_first;   // needs_text: the first bytes of such tokens; a run that starts
+                           // with another byte puts text in the buffer before any of them
     bool needs_unwatched;  // a copied token copies only while no statement is watched
 };
 

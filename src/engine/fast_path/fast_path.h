@@ -33,7 +33,8 @@ inline char *copied_run_end(const stop_set &set, scanner scanning, int condition
         return const_cast<char *>(memory.cut > from ? memory.cut : from);
     const char *stop = find_stop(set, from, end, floor, scanning);
     const char *cut = stop;
-    if (set.mode == copy_mode::up_to_boundary && cut < end) {
+    if (set.mode == copy_mode::up_to_boundary && cut < end &&
+        !set.clean[static_cast<unsigned char>(*cut)]) {
         while (cut > from && !set.boundary[static_cast<unsigned char>(cut[-1])]) --cut;
     }
     memory = {condition, stop, cut};

@@ -26,6 +26,10 @@ struct stop_set {
     std::uint8_t nibble_high[16];  // the row bit of each high nibble, 0 for none
     std::uint8_t scan[256];        // 1: the scanner stops here: the stop set
     std::uint8_t boundary[256];    // up_to_boundary: 1 where a run may be cut after the byte
+    std::uint8_t clean[256];       // up_to_boundary: 1 for a stop byte no copied token runs
+                                   // into: a run that stops there is copied up to it
+    std::uint8_t text_first[256];  // needs_text: 1 for a byte that may start a token kept
+                                   // only once the query buffer holds text
 };
 
 // One per condition, indexed by its number; generated (fast_path_tables.cpp).
