@@ -112,7 +112,7 @@ const run_case run_cases[] = {
     // copied up to the stop; before a quote, a dot, a sign or a dollar the word is the tables'.
     {"WordsBeforeCleanStops",
      {"select f(a)+g(b)-1e-5, 2e+3, x::int, t.c, 1.5, count(*), a$b$, e'x', u&'y'",
-      "from t;insert into s(c)values(1);"},
+      "from t;insert into s(c)values(1);", "select a.b.c, x-1, abc+1, 1e.x, 9e-x, x1.2, n.'q';"},
      CW_ENC_UTF8,
      true},
     // A NUL inside the data is a byte of the run in a literal and a token of its own outside.

@@ -77,6 +77,16 @@ TEST(StopSets, SqlConditionsStopWhereTheirConstructsCanChangeAnything) {
         EXPECT_TRUE(normal.clean[static_cast<unsigned char>(b)]) << b;
     for (char b : std::string_view("'$&.+-"))
         EXPECT_FALSE(normal.clean[static_cast<unsigned char>(b)]) << b;
+    // After a cut, a letter begins one word that runs to the stop and ends at a dot or a sign;
+    // a digit may begin a number that goes on into them, or gives its exponent letter back.
+    for (char b : std::string_view("aZ_"))
+        EXPECT_TRUE(normal.single_first[static_cast<unsigned char>(b)]) << b;
+    EXPECT_TRUE(normal.single_first[0xc3]);
+    EXPECT_FALSE(normal.single_first['7']);
+    for (char b : std::string_view(".+-();"))
+        EXPECT_TRUE(normal.single_clean[static_cast<unsigned char>(b)]) << b;
+    for (char b : std::string_view("'$&"))
+        EXPECT_FALSE(normal.single_clean[static_cast<unsigned char>(b)]) << b;
     // Only blanks begin a token that an empty query buffer drops; a run that starts with a word
     // is copied into it.
     EXPECT_EQ(normal.text_first.count(), 5u);

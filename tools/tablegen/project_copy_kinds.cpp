@@ -27,7 +27,8 @@ constexpr std::array<std::string_view, highest_rule + 1> action_names = [] {
 copy_kind project_copy_kind(int rule, unsigned char first_byte) {
     if (rule < 1 || rule > highest_rule) return copy_kind::other;
     const std::string_view action = action_names[static_cast<std::size_t>(rule)];
-    if (action == "echo" || action == "number_before_exponent_letter") return copy_kind::copies;
+    if (action == "echo") return copy_kind::copies;
+    if (action == "number_before_exponent_letter") return copy_kind::copies_in_parts;
     if (action == "word") return copy_kind::copies_unwatched;
     if (action == "separation")
         return first_byte == '-' ? copy_kind::other : copy_kind::copies_after_text;

@@ -108,6 +108,10 @@ std::string emit_stop_sets_source(const stop_sets &sets) {
         write_map(out, set.clean);
         out << ",\n    // text_first\n    ";
         write_map(out, set.text_first);
+        out << ",\n    // single_first\n    ";
+        write_map(out, set.single_first);
+        out << ",\n    // single_clean\n    ";
+        write_map(out, set.single_clean);
         out << ",\n    },\n";
     }
     out << "};\n\n}  // namespace quillscan::fast_path\n";

@@ -94,6 +94,7 @@ bool copies_at(const rule_tables &tables, copy_kind_of kind, const byte_set &fir
                 needs.unwatched = true;
                 break;
             case copy_kind::copies:
+            case copy_kind::copies_in_parts:
                 break;
         }
     }
@@ -225,6 +226,44 @@ std::vector<bool> clean_stops(const rule_tables &tables, int condition,
     return clean;
 }
 
+// The classes that begin a run of one token, and the stops after such a run (note [copied
+// runs]): every token from such a class goes on through every inner class (copied, and no
+// boundary, as all bytes between a cut and its stop are) and keeps all its bytes, so the bytes
+// from the cut to the stop are that one token; it ends at any stop it has no transition into.
+void single_token_runs(const rule_tables &tables, copy_kind_of kind,
+                       const std::vector<byte_set> &members, int condition,
+                       const std::vector<bool> &stop_class, const std::vector<bool> &boundary,
+                       std::vector<bool> &first, std::vector<bool> &clean) {
+    const std::size_t columns = static_cast<std::size_t>(tables.columns());
+    std::vector<bool> inner(columns, false);
+    for (std::size_t c = 1; c < columns; ++c) inner[c] = !stop_class[c] && !boundary[c];
+    first.assign(columns, false);
+    clean = stop_class;
+    for (std::size_t f = 1; f < columns; ++f) {
+        if (!inner[f]) continue;
+        std::vector<bool> from(columns, false);
+        from[f] = true;
+        const std::vector<token_node> nodes = explore(tables, condition, from, inner);
+        bool single = true;
+        for (const token_node &node : nodes) {
+            for (std::size_t d = 1; d < columns && single; ++d)
+                if (inner[d] && tables.next(node.state, static_cast<int>(d)) <= 0) single = false;
+            const int rule = tables.accept[static_cast<std::size_t>(node.state)];
+            for (int byte = 0; byte < byte_values && single; ++byte) {
+                if (!members[f][static_cast<std::size_t>(byte)]) continue;
+                const copy_kind k = kind(rule, static_cast<unsigned char>(byte));
+                if (k == copy_kind::other || k == copy_kind::copies_in_parts) single = false;
+            }
+            if (!single) break;
+        }
+        if (!single) continue;
+        first[f] = true;
+        for (const token_node &node : nodes)
+            for (std::size_t q = 1; q < columns; ++q)
+                if (clean[q] && tables.next(node.state, static_cast<int>(q)) > 0) clean[q] = false;
+    }
+}
+
 byte_set bytes_of(const std::vector<bool> &classes, const std::vector<byte_set> &members) {
     byte_set bytes;
     for (std::size_t c = 1; c < classes.size(); ++c)
@@ -265,8 +304,14 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
         const std::vector<bool> boundary = settle_boundary(tables, condition, stop_class);
         out.boundary = bytes_of(boundary, members);
         out.mode = out.boundary.any() ? copy_mode::up_to_boundary : copy_mode::none;
-        if (out.mode == copy_mode::up_to_boundary)
+        if (out.mode == copy_mode::up_to_boundary) {
             out.clean = bytes_of(clean_stops(tables, condition, stop_class), members);
+            std::vector<bool> first;
+            std::vector<bool> clean;
+            single_token_runs(tables, kind, members, condition, stop_class, boundary, first, clean);
+            out.single_first = bytes_of(first, members);
+            out.single_clean = bytes_of(clean, members);
+        }
     }
     return {sets, {}};
 }

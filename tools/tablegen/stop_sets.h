@@ -16,7 +16,8 @@ namespace quillscan::tablegen {
 // What a rule's action does with a token, as far as the fast path cares.
 enum class copy_kind : std::uint8_t {
     other,              // anything but plain copying: the fast path must stop before it
-    copies,             // appends the token's bytes, perhaps in parts, and changes nothing else
+    copies,             // appends the token's bytes and changes nothing else
+    copies_in_parts,    // as copies, but gives bytes back to be matched again (1e: the e)
     copies_after_text,  // as copies once the query buffer holds text; dropped before that
     copies_unwatched,   // as copies while no statement is watched for a function body
 };
@@ -34,7 +35,9 @@ using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
 //                   boundary byte holds only boundary bytes, and one that starts at any other
 //                   copied byte holds none; the table engine takes the bytes from the cut on.
 //                   A stop byte into which no copied token runs (a parenthesis after a word)
-//                   is clean: a run that stops at one is copied up to it, as up_to_stop;
+//                   is clean: a run that stops at one is copied up to it, as up_to_stop.
+//                   So is a run whose bytes after the cut are one token (a word) when that
+//                   token cannot run into the stop (a word before a dot, unlike a number);
 //   none            nothing can be copied ahead in this condition.
 // The NUL inside the data is a byte of its data class like any other; the scanner stops at
 // every NUL byte and looks.
@@ -45,14 +48,16 @@ enum class copy_mode : std::uint8_t {
 };
 
 struct condition_stops {
-    byte_set stop;         // bytes that end a copied run; NUL stands for its data class
-    byte_set boundary;     // up_to_boundary: the bytes a run may be cut after
-    byte_set clean;        // up_to_boundary: stop bytes no copied token runs into
-    copy_mode mode;        // note [copied runs]
-    bool needs_text;       // a copied token is kept only once the query buffer holds text
-    byte_set text_first;   // needs_text: the first bytes of such tokens; a run that starts
-                           // with another byte puts text in the buffer before any of them
-    bool needs_unwatched;  // a copied token copies only while no statement is watched
+    byte_set stop;          // bytes that end a copied run; NUL stands for its data class
+    byte_set boundary;      // up_to_boundary: the bytes a run may be cut after
+    byte_set clean;         // up_to_boundary: stop bytes no copied token runs into
+    byte_set single_first;  // up_to_boundary: bytes that begin a run of one token to its stop
+    byte_set single_clean;  // ... and the stop bytes none of those tokens runs into
+    copy_mode mode;         // note [copied runs]
+    bool needs_text;        // a copied token is kept only once the query buffer holds text
+    byte_set text_first;    // needs_text: the first bytes of such tokens; a run that starts
+                            // with another byte puts text in the buffer before any of them
+    bool needs_unwatched;   // a copied token copies only while no statement is watched
 };
 
 using stop_sets = std::array<condition_stops, condition_count>;

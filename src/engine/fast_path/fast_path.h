@@ -36,6 +36,10 @@ inline char *copied_run_end(const stop_set &set, scanner scanning, int condition
     if (set.mode == copy_mode::up_to_boundary && cut < end &&
         !set.clean[static_cast<unsigned char>(*cut)]) {
         while (cut > from && !set.boundary[static_cast<unsigned char>(cut[-1])]) --cut;
+        // One token from the cut to the stop that cannot run into it (a word before a dot).
+        if (cut < stop && set.single_first[static_cast<unsigned char>(*cut)] &&
+            set.single_clean[static_cast<unsigned char>(*stop)])
+            cut = stop;
     }
     memory = {condition, stop, cut};
     return const_cast<char *>(cut);

@@ -16,20 +16,23 @@ enum class copy_mode : std::uint8_t {
 inline constexpr int few_bytes = 4;
 
 struct stop_set {
-    copy_mode mode;                // how a run ends
-    bool needs_text;               // copy only once the query buffer holds text
-    bool needs_unwatched;          // copy only while no statement is watched for a body
-    std::uint8_t few_count;        // 1..few_bytes: the scan set is few[]; 0: it is larger
-    std::uint8_t few[few_bytes];   // the scan set's bytes, the first repeated
-    bool nibbles_exact;            // scan set membership is low[b & 15] & high[b >> 4]
-    std::uint8_t nibble_low[16];   // bit i: the low nibble is in row i of the scan set
-    std::uint8_t nibble_high[16];  // the row bit of each high nibble, 0 for none
-    std::uint8_t scan[256];        // 1: the scanner stops here: the stop set
-    std::uint8_t boundary[256];    // up_to_boundary: 1 where a run may be cut after the byte
-    std::uint8_t clean[256];       // up_to_boundary: 1 for a stop byte no copied token runs
-                                   // into: a run that stops there is copied up to it
-    std::uint8_t text_first[256];  // needs_text: 1 for a byte that may start a token kept
-                                   // only once the query buffer holds text
+    copy_mode mode;                  // how a run ends
+    bool needs_text;                 // copy only once the query buffer holds text
+    bool needs_unwatched;            // copy only while no statement is watched for a body
+    std::uint8_t few_count;          // 1..few_bytes: the scan set is few[]; 0: it is larger
+    std::uint8_t few[few_bytes];     // the scan set's bytes, the first repeated
+    bool nibbles_exact;              // scan set membership is low[b & 15] & high[b >> 4]
+    std::uint8_t nibble_low[16];     // bit i: the low nibble is in row i of the scan set
+    std::uint8_t nibble_high[16];    // the row bit of each high nibble, 0 for none
+    std::uint8_t scan[256];          // 1: the scanner stops here: the stop set
+    std::uint8_t boundary[256];      // up_to_boundary: 1 where a run may be cut after the byte
+    std::uint8_t clean[256];         // up_to_boundary: 1 for a stop byte no copied token runs
+                                     // into: a run that stops there is copied up to it
+    std::uint8_t text_first[256];    // needs_text: 1 for a byte that may start a token kept
+                                     // only once the query buffer holds text
+    std::uint8_t single_first[256];  // up_to_boundary: 1 for a byte that begins a run of one
+                                     // token up to its stop
+    std::uint8_t single_clean[256];  // 1 for a stop byte none of those tokens runs into
 };
 
 // One per condition, indexed by its number; generated (fast_path_tables.cpp).
