@@ -24,6 +24,8 @@ struct context_storage {
     int command_end_kind;         // a command_end, while command_ended
     void *command_in_progress;    // the command lexer's record of the call running, or NULL
     bool command_quote_open;      // the last argument read ended inside an open quote
+    int checked_encoding;         // the encoding whose safety set-up looked up last
+    bool checked_safe;            // whether that encoding needs no masking
 };
 
 inline context_storage *storage_of(quill_scan_context *ctx) {
@@ -31,7 +33,7 @@ inline context_storage *storage_of(quill_scan_context *ctx) {
 }
 
 // Builds the line's scan text and engine buffer as quillscan_prepare_buffer does, in the spare
-// text and record when there are (source_text.cpp).
+// text and record when there are, and makes the line the current source (source_text.cpp).
 void prepare_line(quill_scan_context *ctx, const char *line, int length);
 
 // Keeps the finished line's scan text and record as spares, or releases them.

@@ -1,5 +1,6 @@
 // The scan call: run the matching loop on the current source, then turn its result and the
 // condition it stopped in into an outcome and a continuation kind.
+#include "buffer_state.h"
 #include "conditions.h"
 #include "function_body_actions.h"
 #include "quillscan/quillscan_shared.h"
@@ -67,7 +68,7 @@ extern "C" scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_bu
 
     source_buffer *source =
         ctx->expansion_stack != nullptr ? ctx->expansion_stack->engine_buffer : ctx->line_buffer;
-    quill_yy_switch_to_buffer(source, ctx->engine);
+    engine::make_current(source, ctx->engine);
 
     ctx->start_pending = query_buf->len == 0;  // note [statement start]
     const int result = quill_yylex(nullptr, ctx->engine);

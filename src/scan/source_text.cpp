@@ -44,7 +44,8 @@ void mask_continuation_bytes(char *copy, int length, int encoding) {
 }
 
 // The scan text of length bytes at text in copy, which holds length + 2 bytes.
-void fill_scan_text(const quill_scan_context *ctx, char *copy, const char *text, int length) {
+[[gnu::always_inline]] inline void fill_scan_text(const quill_scan_context *ctx, char *copy,
+                                                  const char *text, int length) {
     copy[length] = '\0';
     copy[length + 1] = '\0';
     if (length > 0) std::memcpy(copy, text, static_cast<size_t>(length));
@@ -65,36 +66,57 @@ extern "C" source_buffer *quillscan_prepare_buffer(quill_scan_context *ctx, cons
 
 namespace quillscan::scan {
 
+namespace {
+
+// Set-up without fitting spares: the line gets a new text and record.
+[[gnu::noinline]] void prepare_new_line(quill_scan_context *ctx, const char *line, int length) {
+    release_spares(ctx);
+    ctx->line_buffer = quillscan_prepare_buffer(ctx, line, length, &ctx->line_scan_text);
+    storage_of(ctx)->line_text_size = static_cast<size_t>(length) + 2;
+}
+
+// Finish of a line too long to keep: its text and record go.
+[[gnu::noinline]] void release_line(quill_scan_context *ctx) {
+    quill_yy_delete_buffer(ctx->line_buffer, ctx->engine);
+    std::free(ctx->line_scan_text);
+}
+
+}  // namespace
+
 void prepare_line(quill_scan_context *ctx, const char *line, int length) {
     context_storage *storage = storage_of(ctx);
     if (length < 0 || length > INT_MAX - 2) refuse_source_length(length);
     const size_t size = static_cast<size_t>(length) + 2;
-    if (storage->spare_record == nullptr || storage->spare_size < size) {
-        release_spares(ctx);
-        ctx->line_buffer = quillscan_prepare_buffer(ctx, line, length, &ctx->line_scan_text);
-        storage->line_text_size = size;
-        return;
+    if (storage->spare_record == nullptr || storage->spare_size < size) [[unlikely]] {
+        prepare_new_line(ctx, line, length);
+    } else {
+        // The text and the record are taken together, and leave no spares while the line is
+        // set up.
+        char *text = storage->spare_text;
+        source_buffer *record = storage->spare_record;
+        ctx->line_scan_text = text;
+        ctx->line_buffer = record;
+        storage->line_text_size = storage->spare_size;
+        storage->spare_text = nullptr;
+        storage->spare_record = nullptr;
+        fill_scan_text(ctx, text, line, length);
+        engine::rescan_buffer(record, text, size, ctx->engine);
     }
-    // The text and the record are taken together, and leave no spares while the line is set up.
-    ctx->line_scan_text = storage->spare_text;
-    ctx->line_buffer = storage->spare_record;
-    storage->line_text_size = storage->spare_size;
-    storage->spare_text = nullptr;
-    storage->spare_record = nullptr;
-    fill_scan_text(ctx, ctx->line_scan_text, line, length);
-    engine::rescan_buffer(ctx->line_buffer, ctx->line_scan_text, size, ctx->engine);
+    ctx->line_text = line;
+    ctx->current_original_text = line;
+    ctx->current_scan_text = ctx->line_scan_text;
 }
 
 void keep_line_storage(quill_scan_context *ctx) {
+    source_buffer *record = ctx->line_buffer;
+    if (record == nullptr) return;
     context_storage *storage = storage_of(ctx);
-    if (ctx->line_buffer == nullptr) return;
     const size_t size = storage->line_text_size;
-    if (size > largest_kept_scan_text) {
-        quill_yy_delete_buffer(ctx->line_buffer, ctx->engine);
-        std::free(ctx->line_scan_text);
+    if (size > largest_kept_scan_text) [[unlikely]] {
+        release_line(ctx);
     } else {
-        engine::detach_buffer(ctx->line_buffer, ctx->engine);
-        storage->spare_record = ctx->line_buffer;
+        engine::detach_buffer(record, ctx->engine);
+        storage->spare_record = record;
         storage->spare_text = ctx->line_scan_text;
         storage->spare_size = size;
     }
