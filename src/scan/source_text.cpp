@@ -10,6 +10,7 @@
 #include "quillscan/quillscan_shared.h"
 #include "reused_buffers.h"
 #include "scan_fatal.h"
+#include "short_copy.h"
 #include "statement_start.h"
 
 namespace {
@@ -48,7 +49,7 @@ void mask_continuation_bytes(char *copy, int length, int encoding) {
                                                   const char *text, int length) {
     copy[length] = '\0';
     copy[length + 1] = '\0';
-    if (length > 0) std::memcpy(copy, text, static_cast<size_t>(length));
+    kxsupport::copy_bytes(copy, text, static_cast<size_t>(length));
     if (!ctx->encoding_is_safe) mask_continuation_bytes(copy, length, ctx->encoding);
 }
 
