@@ -74,12 +74,7 @@ namespace {
     release_spares(ctx);
     ctx->line_buffer = quillscan_prepare_buffer(ctx, line, length, &ctx->line_scan_text);
     storage_of(ctx)->line_text_size = static_cast<size_t>(length) + 2;
-}
-
-// Finish of a line too long to keep: its text and record go.
-[[gnu::noinline]] void release_line(quill_scan_context *ctx) {
-    quill_yy_delete_buffer(ctx->line_buffer, ctx->engine);
-    std::free(ctx->line_scan_text);
+    ctx->current_scan_text = ctx->line_scan_text;
 }
 
 }  // namespace
@@ -88,39 +83,26 @@ void prepare_line(quill_scan_context *ctx, const char *line, int length) {
     context_storage *storage = storage_of(ctx);
     if (length < 0 || length > INT_MAX - 2) refuse_source_length(length);
     const size_t size = static_cast<size_t>(length) + 2;
-    if (storage->spare_record == nullptr || storage->spare_size < size) [[unlikely]] {
-        prepare_new_line(ctx, line, length);
-    } else {
-        // The text and the record are taken together, and leave no spares while the line is
-        // set up.
-        char *text = storage->spare_text;
-        source_buffer *record = storage->spare_record;
-        ctx->line_scan_text = text;
-        ctx->line_buffer = record;
-        storage->line_text_size = storage->spare_size;
-        storage->spare_text = nullptr;
-        storage->spare_record = nullptr;
-        fill_scan_text(ctx, text, line, length);
-        engine::rescan_buffer(record, text, size, ctx->engine);
-    }
     ctx->line_text = line;
     ctx->current_original_text = line;
-    ctx->current_scan_text = ctx->line_scan_text;
+    if (storage->spare_record == nullptr || storage->spare_size < size) [[unlikely]]
+        return prepare_new_line(ctx, line, length);
+    // The text and the record are taken together, and leave no spares while the line is set up.
+    char *text = storage->spare_text;
+    source_buffer *record = storage->spare_record;
+    ctx->line_scan_text = text;
+    ctx->line_buffer = record;
+    ctx->current_scan_text = text;
+    storage->line_text_size = storage->spare_size;
+    storage->spare_text = nullptr;
+    storage->spare_record = nullptr;
+    fill_scan_text(ctx, text, line, length);
+    engine::rescan_buffer(record, text, size, ctx->engine);
 }
 
-void keep_line_storage(quill_scan_context *ctx) {
-    source_buffer *record = ctx->line_buffer;
-    if (record == nullptr) return;
-    context_storage *storage = storage_of(ctx);
-    const size_t size = storage->line_text_size;
-    if (size > largest_kept_scan_text) [[unlikely]] {
-        release_line(ctx);
-    } else {
-        engine::detach_buffer(record, ctx->engine);
-        storage->spare_record = record;
-        storage->spare_text = ctx->line_scan_text;
-        storage->spare_size = size;
-    }
+void release_line(quill_scan_context *ctx) {
+    quill_yy_delete_buffer(ctx->line_buffer, ctx->engine);
+    std::free(ctx->line_scan_text);
     ctx->line_buffer = nullptr;
     ctx->line_scan_text = nullptr;
 }
