@@ -129,14 +129,10 @@ static inline char real_byte(const quill_scan_context *ctx, const char *text, in
 }
 
 // The real bytes go out through a small block: copied as they stand, then every 0xFF in it
-// taken from the original; one append per block rather than one per byte.
-extern "C" void quillscan_emit(quill_scan_context *ctx, const char *text, int length) {
-    if (ctx->start_pending && length > 0) [[unlikely]]
-        quillscan::scan::note_statement_start(ctx, text);
-    if (ctx->encoding_is_safe) {
-        appendBinaryKXExpBuffer(ctx->output, text, static_cast<size_t>(length));
-        return;
-    }
+// taken from the original; one append per block rather than one per byte. Out of line, so that
+// an emit in a safe encoding sets up no block.
+[[gnu::noinline]] static void emit_restoring(quill_scan_context *ctx, const char *text,
+                                             int length) {
     constexpr int block_size = 512;
     char block[block_size];
     for (int done = 0; done < length;) {
@@ -151,6 +147,16 @@ extern "C" void quillscan_emit(quill_scan_context *ctx, const char *text, int le
         appendBinaryKXExpBuffer(ctx->output, block, static_cast<size_t>(n));
         done += n;
     }
+}
+
+extern "C" void quillscan_emit(quill_scan_context *ctx, const char *text, int length) {
+    if (ctx->start_pending && length > 0) [[unlikely]]
+        quillscan::scan::note_statement_start(ctx, text);
+    if (ctx->encoding_is_safe) {
+        appendBinaryKXExpBuffer(ctx->output, text, static_cast<size_t>(length));
+        return;
+    }
+    emit_restoring(ctx, text, length);
 }
 
 extern "C" char *quillscan_extract_substring(quill_scan_context *ctx, const char *text,

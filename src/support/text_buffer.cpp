@@ -68,9 +68,11 @@ extern "C" void resetKXExpBuffer(KXExpBuffer buffer) {
 }
 
 extern "C" void appendKXExpBufferChar(KXExpBuffer buffer, char byte) {
-    reserve_more(buffer, 1);
-    buffer->data[buffer->len++] = byte;
-    buffer->data[buffer->len] = '\0';
+    const size_t len = buffer->len;
+    if (len + 2 > buffer->maxlen) return append_growing(buffer, &byte, 1);
+    buffer->data[len] = byte;
+    buffer->data[len + 1] = '\0';
+    buffer->len = len + 1;
 }
 
 // Most appends are short and fit: they are copied inline, with no call to save registers for.
