@@ -20,16 +20,20 @@ inline bool used_up(const engine_state *engine, const source_buffer *buffer) {
 }
 
 // Leaves the engine as such a run in condition does when it reaches its end-of-input action:
-// the first marker delimited as a one-byte token, the position back on it, and a new buffer
-// marked as read, with the counts taken from it.
+// the held byte written back (as every run begins), the first marker delimited as a one-byte
+// token, the position back on it, and a new buffer marked as read, with the counts taken from
+// it.
 inline void meet_end(engine_state *engine, source_buffer *buffer, int condition,
                      void *semantic_value) {
+    char *at = engine->position;
+    const bool is_new = buffer->status == BUFFER_NEW;
+    *at = '\0';
     engine->semantic_value = semantic_value;
     engine->start_state = 2 * condition + 1;
-    engine->token_text = engine->position;
+    engine->token_text = at;
     engine->token_length = 1;
     engine->held_byte = '\0';
-    if (buffer->status == BUFFER_NEW) {
+    if (is_new) {
         engine->data_count = buffer->data_count;
         buffer->in_stream = engine->in_stream;
         buffer->status = BUFFER_NORMAL;

@@ -77,6 +77,7 @@ extern "C" scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_bu
         if (engine::used_up(engine, ctx->line_buffer) &&
             static_cast<unsigned>(condition) < condition_count) {
             engine::meet_end(engine, ctx->line_buffer, condition, nullptr);
+            ctx->start_pending = false;
             return line_end(ctx, query_buf, cont);
         }
     } else {

@@ -136,6 +136,8 @@ TEST(UsedUpLine, LeavesWhatTheMatchingLoopLeaves) {
                         run.take();
                     }
                     ASSERT_EQ(seen(skipped), seen(run));
+                    // A flag left set by a caller is cleared by the call either way.
+                    skipped.ctx->start_pending = run.ctx->start_pending = true;
                     const scan_step a = skipped.scan();
                     EXPECT_EQ(run_loop(run), LEX_END_OF_INPUT);
                     EXPECT_EQ(seen(skipped), seen(run));
