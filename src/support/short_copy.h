@@ -8,8 +8,18 @@
 
 namespace kxsupport {
 
-// Copies n bytes from source to target, which do not overlap. Up to 32 bytes are moved by two
-// loads and two stores that overlap in the middle; all loads come before the stores.
+// Copies n bytes, sizeof(Piece) <= n <= 2 * sizeof(Piece), as a head and a tail piece that
+// overlap in the middle; both loads come before the stores.
+template <typename Piece>
+inline void copy_head_and_tail(char *target, const char *source, std::size_t n) {
+    Piece head, tail;
+    std::memcpy(&head, source, sizeof head);
+    std::memcpy(&tail, source + n - sizeof tail, sizeof tail);
+    std::memcpy(target, &head, sizeof head);
+    std::memcpy(target + n - sizeof tail, &tail, sizeof tail);
+}
+
+// Copies n bytes from source to target, which do not overlap; up to 32 bytes inline.
 inline void copy_bytes(char *target, const char *source, std::size_t n) {
     struct block16 {
         uint64_t low, high;
@@ -17,23 +27,11 @@ inline void copy_bytes(char *target, const char *source, std::size_t n) {
     if (n > 32) {
         std::memcpy(target, source, n);
     } else if (n >= 16) {
-        block16 head, tail;
-        std::memcpy(&head, source, sizeof head);
-        std::memcpy(&tail, source + n - 16, sizeof tail);
-        std::memcpy(target, &head, sizeof head);
-        std::memcpy(target + n - 16, &tail, sizeof tail);
+        copy_head_and_tail<block16>(target, source, n);
     } else if (n >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, source, sizeof head);
-        std::memcpy(&tail, source + n - 8, sizeof tail);
-        std::memcpy(target, &head, sizeof head);
-        std::memcpy(target + n - 8, &tail, sizeof tail);
+        copy_head_and_tail<uint64_t>(target, source, n);
     } else if (n >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, source, sizeof head);
-        std::memcpy(&tail, source + n - 4, sizeof tail);
-        std::memcpy(target, &head, sizeof head);
-        std::memcpy(target + n - 4, &tail, sizeof tail);
+        copy_head_and_tail<uint32_t>(target, source, n);
     } else if (n > 0) {
         const char first = source[0], middle = source[n / 2], last = source[n - 1];
         target[0] = first;
