@@ -33,4 +33,21 @@ inline void save_buffer_state(engine_state *engine) {
 // Makes sure the buffer stack exists and has a free slot above the top.
 void ensure_buffer_stack(engine_state *engine);
 
+// Makes buffer current exactly as quill_yy_switch_to_buffer does. The cases a line meets on
+// every scan call (the buffer already current, or filling the slot its finish emptied) are
+// taken here without the call; they are the ones in which the switch would neither grow the
+// stack nor save another buffer's state.
+inline void make_current(source_buffer *buffer, engine_state *engine) {
+    if (engine->buffer_stack != nullptr && engine->stack_top + 1 < engine->stack_capacity) {
+        source_buffer *&slot = engine->buffer_stack[engine->stack_top];
+        if (slot == buffer) return;
+        if (slot == nullptr && buffer != nullptr) {
+            slot = buffer;
+            load_buffer_state(engine);
+            return;
+        }
+    }
+    quill_yy_switch_to_buffer(buffer, engine);
+}
+
 }  // namespace quillscan::engine

@@ -13,20 +13,6 @@ namespace {
 
 constexpr std::size_t stack_growth = 8;
 
-// A buffer over size bytes at base, two end markers included, not yet read.
-void describe_memory(source_buffer *buffer, char *base, std::size_t size) {
-    buffer->in_stream = nullptr;
-    buffer->bytes = buffer->position = base;
-    buffer->capacity = buffer->data_count = static_cast<int32_t>(size - 2);
-    buffer->owns_bytes = 0;
-    buffer->interactive = 0;
-    buffer->at_line_start = 1;
-    buffer->lineno = 1;
-    buffer->column = 0;
-    buffer->refill = 0;
-    buffer->status = BUFFER_NEW;
-}
-
 }  // namespace
 
 void ensure_buffer_stack(engine_state *engine) {
@@ -47,15 +33,6 @@ void ensure_buffer_stack(engine_state *engine) {
     for (std::size_t slot = engine->stack_capacity; slot < capacity; ++slot) grown[slot] = nullptr;
     engine->buffer_stack = grown;
     engine->stack_capacity = capacity;
-}
-
-void rescan_buffer(source_buffer *record, char *base, std::size_t size, engine_state *engine) {
-    describe_memory(record, base, size);
-    quill_yy_switch_to_buffer(record, engine);
-}
-
-void detach_buffer(source_buffer *buffer, engine_state *engine) {
-    if (buffer == current_buffer(engine)) engine->buffer_stack[engine->stack_top] = nullptr;
 }
 
 }  // namespace quillscan::engine

@@ -21,6 +21,8 @@ extern "C" quill_scan_context *quill_scan_create(const quill_scan_callbacks *cal
     quill_yyset_extra(ctx, ctx->engine);
     quill_scan_reset(ctx);
     ctx->last_start_offset = -1;
+    storage->checked_encoding = 0;
+    storage->checked_safe = cw_valid_server_encoding_id(0) != 0;
     return ctx;
 }
 
@@ -28,16 +30,29 @@ extern "C" void quill_scan_set_passthrough(quill_scan_context *ctx, void *callba
     ctx->callback_context = callback_context;
 }
 
+namespace {
+
+// A terminal sets up every line in the same encoding: its safety is looked up on a change, out
+// of the set-up's way, which then goes on with the answer at hand.
+[[gnu::noinline]] void setup_in_new_encoding(quill_scan_context *ctx, const char *line, int length,
+                                             int encoding, bool standard_strings) {
+    quillscan::scan::context_storage *storage = quillscan::scan::storage_of(ctx);
+    storage->checked_encoding = encoding;
+    storage->checked_safe = cw_valid_server_encoding_id(encoding) != 0;
+    quill_scan_setup(ctx, line, length, encoding, standard_strings);
+}
+
+}  // namespace
+
 extern "C" void quill_scan_setup(quill_scan_context *ctx, const char *line, int length,
                                  int encoding, bool standard_strings) {
+    const quillscan::scan::context_storage *storage = quillscan::scan::storage_of(ctx);
+    if (encoding != storage->checked_encoding) [[unlikely]]
+        return setup_in_new_encoding(ctx, line, length, encoding, standard_strings);
     ctx->encoding = encoding;
-    int safe = cw_valid_server_encoding_id(encoding);
     ctx->standard_strings = standard_strings;
-    ctx->encoding_is_safe = safe != 0;
+    ctx->encoding_is_safe = storage->checked_safe;
     quillscan::scan::prepare_line(ctx, line, length);
-    ctx->line_text = line;
-    ctx->current_original_text = line;
-    ctx->current_scan_text = ctx->line_scan_text;
 }
 
 extern "C" void quill_scan_finish(quill_scan_context *ctx) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "quillscan/quillscan_shared.h"
+#include "reused_buffers.h"
 
 namespace quillscan::scan {
 
@@ -24,6 +25,8 @@ struct context_storage {
     int command_end_kind;         // a command_end, while command_ended
     void *command_in_progress;    // the command lexer's record of the call running, or NULL
     bool command_quote_open;      // the last argument read ended inside an open quote
+    int checked_encoding;         // the encoding whose safety set-up looked up last
+    bool checked_safe;            // whether that encoding needs no masking
 };
 
 inline context_storage *storage_of(quill_scan_context *ctx) {
@@ -31,11 +34,28 @@ inline context_storage *storage_of(quill_scan_context *ctx) {
 }
 
 // Builds the line's scan text and engine buffer as quillscan_prepare_buffer does, in the spare
-// text and record when there are (source_text.cpp).
+// text and record when there are, and makes the line the current source (source_text.cpp).
 void prepare_line(quill_scan_context *ctx, const char *line, int length);
 
-// Keeps the finished line's scan text and record as spares, or releases them.
-void keep_line_storage(quill_scan_context *ctx);
+// Releases a finished line's scan text and record (source_text.cpp).
+void release_line(quill_scan_context *ctx);
+
+// Keeps the finished line's scan text and record as spares, or releases them when the text is
+// too large to keep. Inline: a terminal finishes every line.
+inline void keep_line_storage(quill_scan_context *ctx) {
+    source_buffer *record = ctx->line_buffer;
+    if (record == nullptr) return;
+    context_storage *storage = storage_of(ctx);
+    const std::size_t size = storage->line_text_size;
+    if (size > largest_kept_scan_text) [[unlikely]]
+        return release_line(ctx);
+    engine::detach_buffer(record, ctx->engine);
+    storage->spare_record = record;
+    storage->spare_text = ctx->line_scan_text;
+    storage->spare_size = size;
+    ctx->line_buffer = nullptr;
+    ctx->line_scan_text = nullptr;
+}
 
 // Releases the spares (at destruction).
 void release_spares(quill_scan_context *ctx);

@@ -1,9 +1,11 @@
 // The scan call: run the matching loop on the current source, then turn its result and the
 // condition it stopped in into an outcome and a continuation kind.
+#include "buffer_state.h"
 #include "conditions.h"
 #include "function_body_actions.h"
 #include "quillscan/quillscan_shared.h"
 #include "scan_fatal.h"
+#include "used_up_buffers.h"
 
 namespace {
 
@@ -65,12 +67,25 @@ extern "C" scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_bu
     // released memory, so the call answers as at the end of an empty line.
     if (ctx->line_buffer == nullptr) return line_end(ctx, query_buf, cont);
 
-    source_buffer *source =
-        ctx->expansion_stack != nullptr ? ctx->expansion_stack->engine_buffer : ctx->line_buffer;
-    quill_yy_switch_to_buffer(source, ctx->engine);
+    engine_state *engine = ctx->engine;
+    if (ctx->expansion_stack == nullptr) {
+        engine::make_current(ctx->line_buffer, engine);
+        // A line used up (an empty one, or the call after its last semicolon) meets only the
+        // end of input, which keeps the condition and appends nothing: the engine is left as
+        // that run leaves it, without the run.
+        const int condition = ctx->saved_condition;
+        if (engine::used_up(engine, ctx->line_buffer) &&
+            static_cast<unsigned>(condition) < condition_count) {
+            engine::meet_end(engine, ctx->line_buffer, condition, nullptr);
+            ctx->start_pending = false;
+            return line_end(ctx, query_buf, cont);
+        }
+    } else {
+        engine::make_current(ctx->expansion_stack->engine_buffer, engine);
+    }
 
     ctx->start_pending = query_buf->len == 0;  // note [statement start]
-    const int result = quill_yylex(nullptr, ctx->engine);
+    const int result = quill_yylex(nullptr, engine);
     ctx->start_pending = false;
     switch (result) {
         case LEX_SEMICOLON:

@@ -10,6 +10,7 @@
 #include "quillscan/quillscan_shared.h"
 #include "reused_buffers.h"
 #include "scan_fatal.h"
+#include "short_copy.h"
 #include "statement_start.h"
 
 namespace {
@@ -44,10 +45,11 @@ void mask_continuation_bytes(char *copy, int length, int encoding) {
 }
 
 // The scan text of length bytes at text in copy, which holds length + 2 bytes.
-void fill_scan_text(const quill_scan_context *ctx, char *copy, const char *text, int length) {
+[[gnu::always_inline]] inline void fill_scan_text(const quill_scan_context *ctx, char *copy,
+                                                  const char *text, int length) {
     copy[length] = '\0';
     copy[length + 1] = '\0';
-    if (length > 0) std::memcpy(copy, text, static_cast<size_t>(length));
+    kxsupport::copy_bytes(copy, text, static_cast<size_t>(length));
     if (!ctx->encoding_is_safe) mask_continuation_bytes(copy, length, ctx->encoding);
 }
 
@@ -65,39 +67,42 @@ extern "C" source_buffer *quillscan_prepare_buffer(quill_scan_context *ctx, cons
 
 namespace quillscan::scan {
 
+namespace {
+
+// Set-up without fitting spares: the line gets a new text and record.
+[[gnu::noinline]] void prepare_new_line(quill_scan_context *ctx, const char *line, int length) {
+    release_spares(ctx);
+    ctx->line_buffer = quillscan_prepare_buffer(ctx, line, length, &ctx->line_scan_text);
+    storage_of(ctx)->line_text_size = static_cast<size_t>(length) + 2;
+    ctx->current_scan_text = ctx->line_scan_text;
+}
+
+}  // namespace
+
 void prepare_line(quill_scan_context *ctx, const char *line, int length) {
     context_storage *storage = storage_of(ctx);
     if (length < 0 || length > INT_MAX - 2) refuse_source_length(length);
     const size_t size = static_cast<size_t>(length) + 2;
-    if (storage->spare_record == nullptr || storage->spare_size < size) {
-        release_spares(ctx);
-        ctx->line_buffer = quillscan_prepare_buffer(ctx, line, length, &ctx->line_scan_text);
-        storage->line_text_size = size;
-        return;
-    }
+    ctx->line_text = line;
+    ctx->current_original_text = line;
+    if (storage->spare_record == nullptr || storage->spare_size < size) [[unlikely]]
+        return prepare_new_line(ctx, line, length);
     // The text and the record are taken together, and leave no spares while the line is set up.
-    ctx->line_scan_text = storage->spare_text;
-    ctx->line_buffer = storage->spare_record;
+    char *text = storage->spare_text;
+    source_buffer *record = storage->spare_record;
+    ctx->line_scan_text = text;
+    ctx->line_buffer = record;
+    ctx->current_scan_text = text;
     storage->line_text_size = storage->spare_size;
     storage->spare_text = nullptr;
     storage->spare_record = nullptr;
-    fill_scan_text(ctx, ctx->line_scan_text, line, length);
-    engine::rescan_buffer(ctx->line_buffer, ctx->line_scan_text, size, ctx->engine);
+    fill_scan_text(ctx, text, line, length);
+    engine::rescan_buffer(record, text, size, ctx->engine);
 }
 
-void keep_line_storage(quill_scan_context *ctx) {
-    context_storage *storage = storage_of(ctx);
-    if (ctx->line_buffer == nullptr) return;
-    const size_t size = storage->line_text_size;
-    if (size > largest_kept_scan_text) {
-        quill_yy_delete_buffer(ctx->line_buffer, ctx->engine);
-        std::free(ctx->line_scan_text);
-    } else {
-        engine::detach_buffer(ctx->line_buffer, ctx->engine);
-        storage->spare_record = ctx->line_buffer;
-        storage->spare_text = ctx->line_scan_text;
-        storage->spare_size = size;
-    }
+void release_line(quill_scan_context *ctx) {
+    quill_yy_delete_buffer(ctx->line_buffer, ctx->engine);
+    std::free(ctx->line_scan_text);
     ctx->line_buffer = nullptr;
     ctx->line_scan_text = nullptr;
 }
@@ -124,14 +129,10 @@ static inline char real_byte(const quill_scan_context *ctx, const char *text, in
 }
 
 // The real bytes go out through a small block: copied as they stand, then every 0xFF in it
-// taken from the original; one append per block rather than one per byte.
-extern "C" void quillscan_emit(quill_scan_context *ctx, const char *text, int length) {
-    if (ctx->start_pending && length > 0) [[unlikely]]
-        quillscan::scan::note_statement_start(ctx, text);
-    if (ctx->encoding_is_safe) {
-        appendBinaryKXExpBuffer(ctx->output, text, static_cast<size_t>(length));
-        return;
-    }
+// taken from the original; one append per block rather than one per byte. Out of line, so that
+// an emit in a safe encoding sets up no block.
+[[gnu::noinline]] static void emit_restoring(quill_scan_context *ctx, const char *text,
+                                             int length) {
     constexpr int block_size = 512;
     char block[block_size];
     for (int done = 0; done < length;) {
@@ -146,6 +147,16 @@ extern "C" void quillscan_emit(quill_scan_context *ctx, const char *text, int le
         appendBinaryKXExpBuffer(ctx->output, block, static_cast<size_t>(n));
         done += n;
     }
+}
+
+extern "C" void quillscan_emit(quill_scan_context *ctx, const char *text, int length) {
+    if (ctx->start_pending && length > 0) [[unlikely]]
+        quillscan::scan::note_statement_start(ctx, text);
+    if (ctx->encoding_is_safe) {
+        appendBinaryKXExpBuffer(ctx->output, text, static_cast<size_t>(length));
+        return;
+    }
+    emit_restoring(ctx, text, length);
 }
 
 extern "C" char *quillscan_extract_substring(quill_scan_context *ctx, const char *text,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kxsupport/kxsupport.h"
+#include "short_copy.h"
 #include "support_fatal.h"
 
 namespace {
@@ -23,6 +24,14 @@ void reserve_more(KXExpBuffer buffer, size_t extra) {
     if (grown == nullptr) kxsupport::out_of_memory(capacity);
     buffer->data = grown;
     buffer->maxlen = capacity;
+}
+
+// An append that needs more room first, out of the way of the appends that fit.
+[[gnu::noinline]] void append_growing(KXExpBuffer buffer, const char *bytes, size_t count) {
+    reserve_more(buffer, count);
+    std::memcpy(buffer->data + buffer->len, bytes, count);
+    buffer->len += count;
+    buffer->data[buffer->len] = '\0';
 }
 
 }  // namespace
@@ -59,17 +68,22 @@ extern "C" void resetKXExpBuffer(KXExpBuffer buffer) {
 }
 
 extern "C" void appendKXExpBufferChar(KXExpBuffer buffer, char byte) {
-    reserve_more(buffer, 1);
-    buffer->data[buffer->len++] = byte;
-    buffer->data[buffer->len] = '\0';
+    const size_t len = buffer->len;
+    if (len + 2 > buffer->maxlen) return append_growing(buffer, &byte, 1);
+    buffer->data[len] = byte;
+    buffer->data[len + 1] = '\0';
+    buffer->len = len + 1;
 }
 
+// Most appends are short and fit: they are copied inline, with no call to save registers for.
 extern "C" void appendBinaryKXExpBuffer(KXExpBuffer buffer, const char *bytes, size_t count) {
     if (count == 0) return;
-    reserve_more(buffer, count);
-    std::memcpy(buffer->data + buffer->len, bytes, count);
-    buffer->len += count;
-    buffer->data[buffer->len] = '\0';
+    const size_t len = buffer->len;
+    if (len + count + 1 > buffer->maxlen) return append_growing(buffer, bytes, count);
+    char *at = buffer->data + len;
+    kxsupport::copy_bytes(at, bytes, count);
+    buffer->len = len + count;
+    at[count] = '\0';
 }
 
 extern "C" void appendKXExpBufferStr(KXExpBuffer buffer, const char *text) {

@@ -1,6 +1,7 @@
 // The growable text buffer: always terminated, binary-safe, amortised growth.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "kxsupport/kxsupport.h"
@@ -60,6 +61,28 @@ TEST(TextBuffer, ResetEmptiesButKeepsStorage_TermReleasesAndInitRestarts) {
     appendKXExpBufferStr(&local, "again");  // a terminated record can be used again
     EXPECT_STREQ(local.data, "again");
     termKXExpBuffer(&local);
+}
+
+// Short appends are copied in pieces that overlap; every length up to well past them, from
+// every starting length, must come out byte for byte, terminated, with the bytes beyond the
+// terminator untouched.
+TEST(TextBuffer, AppendsOfEveryShortLengthKeepEveryByte) {
+    std::string source;
+    for (int i = 0; i < 80; ++i) source += static_cast<char>(0x21 + i);
+    for (size_t before = 0; before < 9; ++before) {
+        for (size_t n = 1; n <= 70; ++n) {
+            buffer_holder b;
+            appendBinaryKXExpBuffer(b.buffer, std::string(before, '-').data(), before);
+            const size_t room = b.buffer->maxlen;
+            std::memset(b.buffer->data + before + 1, '#', room - before - 1);
+            appendBinaryKXExpBuffer(b.buffer, source.data(), n);
+            ASSERT_EQ(b.text(), std::string(before, '-') + source.substr(0, n))
+                << before << " " << n;
+            ASSERT_EQ(b.buffer->data[before + n], '\0');
+            ASSERT_EQ(b.buffer->maxlen, room);
+            for (size_t i = before + n + 1; i < room; ++i) ASSERT_EQ(b.buffer->data[i], '#') << i;
+        }
+    }
 }
 
 TEST(TextBuffer, EmptyAppendsChangeNothing) {
