@@ -187,7 +187,21 @@ struct copy_ahead {
         scanning = fast.scanning;
     }
 
-    // Where the walk of a token starting at from begins, after the bytes copied ahead.
+    // note [copied to the end]: a run copied up to the end of the data leaves only the end
+    // marker, where the walk would meet the end of the buffer with nothing before it: from
+    // returns nullptr and the loop runs the end of input at once, leaving the engine as that
+    // walk would (the token is the marker, its held byte the one after it).
+    int end_of_data(engine_state *engine, source_buffer *buffer) {
+        if (buffer->status == BUFFER_NEW) start_reading(engine, buffer);
+        engine->token_text = end;
+        engine->token_length = 1;
+        engine->held_byte = end[1];
+        engine->position = end;
+        return first_end_of_input_action + current_condition(engine);
+    }
+
+    // Where the walk of a token starting at from begins, after the bytes copied ahead; nullptr
+    // when they reach the end of the data (note [copied to the end]).
     char *from(engine_state *engine, echo_run &run, char *start) {
 #if QUILLSCAN_FAST_PATH
         if (!on) return start;
@@ -206,7 +220,7 @@ struct copy_ahead {
         if (set.needs_unwatched && ctx->body_watch != 0) return start;
         char *to = fast_path::copied_run_end(set, scanning, start_state, start, begin, end, memory);
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
-        return to;
+        return to != end ? to : nullptr;
 #else
         (void)engine;
         (void)run;
@@ -237,6 +251,10 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
         int state = engine->start_state;
         int action;
         for (;;) {
+            if (scan == nullptr) [[unlikely]] {  // note [copied to the end]
+                action = ahead.end_of_data(engine, const_cast<source_buffer *>(buffer));
+                break;
+            }
             walk_end walked = follow(state, scan, known);
             state = walked.state;
             action = yy_accept[state];
