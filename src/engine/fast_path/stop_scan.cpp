@@ -66,6 +66,31 @@ const char *find_sse2_few(const stop_set &set, const char *from, const char *end
     }
 }
 
+// One byte to find (the quote of a literal, the dollar of a body): a compare per block, the
+// cheapest test there is; one block first, then two a step, as the nibble scanner.
+const char *find_one(const stop_set &set, const char *from, const char *end, const char *floor) {
+    const __m128i byte = _mm_set1_epi8(static_cast<char>(set.few[0]));
+    const auto hits = [byte](const char *at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, byte)));
+    };
+    if (end - from >= 16) {
+        if (const unsigned mask = hits(from)) return from + first_bit(mask);
+        from += 16;
+    }
+    for (; end - from >= 32; from += 32) {
+        const unsigned mask = hits(from) | hits(from + 16) << 16;
+        if (mask != 0) return from + first_bit(mask);
+    }
+    if (end - from >= 16) {
+        if (const unsigned mask = hits(from)) return from + first_bit(mask);
+        from += 16;
+    }
+    if (from == end) return end;
+    if (end - floor < 16) return find_portable(set, from, end);
+    return after_tail(from, end, hits(end - 16));  // note [short tails]
+}
+
 // The 16 bytes at at, one bit each: set for a byte of the scan set.
 [[gnu::target("ssse3"), gnu::always_inline]] inline unsigned nibble_hits(const char *at,
                                                                          __m128i low,
@@ -174,10 +199,12 @@ const char *find_stop(const stop_set &set, const char *from, const char *end, co
     switch (kind) {
 #if QUILLSCAN_X86
         case scanner::ssse3:
+            if (set.few_count == 1) return find_one(set, from, end, floor);
             if (set.nibbles_exact) return find_ssse3(set, from, end, floor);
             if (set.few_count > 0) return find_sse2_few(set, from, end, floor);
             break;
         case scanner::sse2:
+            if (set.few_count == 1) return find_one(set, from, end, floor);
             if (set.few_count > 0) return find_sse2_few(set, from, end, floor);
             break;
 #endif
