@@ -102,6 +102,12 @@ setting_change value_of(setting_change::setting which, const std::string &value)
 
 setting_change read_setting_change(std::string_view statement) {
     using setting = setting_change::setting;
+    // Nearly every statement is neither SET nor RESET: the first byte of its first word turns
+    // it away before any word is read and lowered.
+    const std::size_t first = script::skip_gaps(statement, 0);
+    if (first == statement.size()) return {};
+    const char head = statement[first];
+    if (head != 's' && head != 'S' && head != 'r' && head != 'R') return {};
     word_reader words(statement);
     const std::optional<std::string> verb = words.next();
     if (!verb) return {};
