@@ -18,13 +18,16 @@ function exportLayer() {
   // aside (note [waiting for input] in session.cpp).
   const flags = ['-I', join(repo, 'include'), '-Wall', '-Wextra', '-Werror', '-mmutable-globals'];
   // memory_ops.cpp alone uses bulk memory: wasm-ld would take it, in a file with thread-local
-  // data (errno), for a module with threads.
+  // data (errno), for a module with threads. For the same reason it stays out of the link-time
+  // optimisation, which would join it to that data in one unit.
   return new Map(readdirSync(folder).filter((f) => f.endsWith('.cpp'))
     .map((f) => [join(folder, f), f === 'memory_ops.cpp' ? [...flags, '-mbulk-memory'] : flags]));
 }
 
 const targetFlags = ['--target=wasm32-wasi', '--sysroot=/usr'];
-// SIMD: every current engine has it (Node 16.4, Chrome 91, Firefox 89, Safari 16.4).
+// SIMD: every current engine has it (Node 16.4, Chrome 91, Firefox 89, Safari 16.4). The
+// library is optimised as one unit at link time (-flto, in compileAll and link): the lexer's
+// and the reader's calls across files are inlined, which the separate objects cannot.
 const compileFlags = ['-O3', '-std=c++20', '-fno-exceptions', '-fno-rtti', '-DNDEBUG', '-msimd128'];
 
 async function compileAll(clang, units) {
@@ -32,7 +35,8 @@ async function compileAll(clang, units) {
   const jobs = [...units].map(([file, flags], index) => ({
     file,
     object: join(objects, `${index}-${file.split('/').pop()}.o`),
-    args: [...targetFlags, ...compileFlags, ...flags, '-c', file],
+    args: [...targetFlags, ...compileFlags, ...(file.endsWith('memory_ops.cpp') ? [] : ['-flto']),
+      ...flags, '-c', file],
   }));
   let next = 0;
   const failures = [];
@@ -53,10 +57,11 @@ async function compileAll(clang, units) {
 }
 
 function link(clang, objectFiles, output) {
-  // No -O here: clang would then run binaryen's optimiser by itself when it is on PATH. The
-  // names stay for the asyncify step, which strips them.
+  // No -O here: clang would then run binaryen's optimiser by itself when it is on PATH
+  // (--lto-O3 is the link-time optimisation's own level). The names stay for the asyncify
+  // step, which strips them.
   run(clang, [...targetFlags, '-mexec-model=reactor', ...objectFiles, '-o', output,
-    '-Wl,-z,stack-size=1048576', '-Wl,--export=__stack_pointer']);
+    '-Wl,-z,stack-size=1048576', '-Wl,--export=__stack_pointer', '-flto', '-Wl,--lto-O3']);
 }
 
 // The function names of a module, from its "name" section (demangled, as wasm-ld writes them
