@@ -62,6 +62,26 @@ describe('the fields of each item', () => {
   test('a Splitter fed one character at a time gives the same items', () => {
     assert.deepEqual(fedInChunks(script, 1), expected);
   });
+
+  // A string's statements are cut out of the string by UTF-16 indexes counted from the UTF-8
+  // bytes: characters of one to four bytes (a surrogate pair) at every place in a block of
+  // bytes must give the texts that decoding each statement's bytes gives.
+  test('texts cut from a string of mixed characters are the decoded bytes', () => {
+    const pieces = ['a', ' ', 'é', '中', '😀', 'select', "'x;'", '\n', '--c\n'];
+    let seed = 7;
+    const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) % n);
+    const statements = [];
+    for (let k = 0; k < 300; ++k) {
+      let text = '';
+      for (let n = random(24); n > 0; --n) text += pieces[random(pieces.length)];
+      statements.push(`x${text};`);
+    }
+    const mixed = statements.join(random(2) ? '\n' : ' ');
+    const bytes = Buffer.from(mixed);
+    const fromString = items(mixed);
+    assert.deepEqual(fromString.map((i) => i.text), split(bytes));
+    for (const item of fromString) assert.equal(bytes.subarray(item.start, item.end).toString(), item.text);
+  });
 });
 
 describe('options', () => {

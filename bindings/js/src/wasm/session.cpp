@@ -12,6 +12,10 @@
 #include "js_records.h"
 #include "quillscan/quillscan_script.h"
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 // Exported by name from the module; a plain C function in a native build (the benchmark's
 // yardstick runs the same layer natively).
 #if defined(__wasm__)
@@ -100,11 +104,28 @@ uint32_t keep_text(session &s, const char *text, size_t length) {
 
 // The UTF-16 index of a byte offset of the string's UTF-8 bytes, counted from the cursor in
 // either direction: every byte but a continuation byte (10xxxxxx) is one unit, and a four-byte
-// lead (11110xxx) one more. Forward, eight bytes a step. An ASCII string needs no counting.
+// lead (11110xxx) one more. Forward, sixteen bytes a step (eight without SIMD), and a block of
+// ASCII at a glance. An ASCII string needs no counting.
 int64_t utf16_index(session &s, int64_t byte) {
     if (s.ascii) return byte;
     auto units = [](unsigned char c) { return (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1; };
     const auto *bytes = reinterpret_cast<const unsigned char *>(s.source);
+#if defined(__wasm_simd128__)
+    // As signed bytes, continuation bytes are the ones below 0xC0 (-64).
+    const v128_t first_lead = wasm_i8x16_splat(-64);
+    const v128_t four_byte_lead = wasm_u8x16_splat(0xF0);
+    while (s.cursor.byte + 16 <= byte) {
+        const v128_t x = wasm_v128_load(bytes + s.cursor.byte);
+        s.cursor.byte += 16;
+        if (wasm_i8x16_bitmask(x) == 0) {
+            s.cursor.index += 16;
+            continue;
+        }
+        const uint32_t continuation = wasm_i8x16_bitmask(wasm_i8x16_lt(x, first_lead));
+        const uint32_t long_lead = wasm_i8x16_bitmask(wasm_u8x16_ge(x, four_byte_lead));
+        s.cursor.index += 16 - __builtin_popcount(continuation) + __builtin_popcount(long_lead);
+    }
+#endif
     while (s.cursor.byte + 8 <= byte) {
         uint64_t x;
         std::memcpy(&x, bytes + s.cursor.byte, 8);
