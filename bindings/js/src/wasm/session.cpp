@@ -104,8 +104,9 @@ uint32_t keep_text(session &s, const char *text, size_t length) {
 
 // The UTF-16 index of a byte offset of the string's UTF-8 bytes, counted from the cursor in
 // either direction: every byte but a continuation byte (10xxxxxx) is one unit, and a four-byte
-// lead (11110xxx) one more. Forward, sixteen bytes a step (eight without SIMD), and a block of
-// ASCII at a glance. An ASCII string needs no counting.
+// lead (11110xxx) one more. Forward, sixteen bytes a step (eight without SIMD), a block of
+// ASCII at a glance, and the last few bytes in one more block. An ASCII string needs no
+// counting.
 int64_t utf16_index(session &s, int64_t byte) {
     if (s.ascii) return byte;
     auto units = [](unsigned char c) { return (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1; };
@@ -124,6 +125,16 @@ int64_t utf16_index(session &s, int64_t byte) {
         const uint32_t continuation = wasm_i8x16_bitmask(wasm_i8x16_lt(x, first_lead));
         const uint32_t long_lead = wasm_i8x16_bitmask(wasm_u8x16_ge(x, four_byte_lead));
         s.cursor.index += 16 - __builtin_popcount(continuation) + __builtin_popcount(long_lead);
+    }
+    // Fewer than sixteen left: the last lanes of the sixteen bytes that end at byte.
+    if (s.cursor.byte < byte && byte >= 16) {
+        const auto rest = static_cast<uint32_t>(byte - s.cursor.byte);
+        const uint32_t lanes = (0xFFFFu << (16 - rest)) & 0xFFFFu;
+        const v128_t x = wasm_v128_load(bytes + byte - 16);
+        const uint32_t continuation = wasm_i8x16_bitmask(wasm_i8x16_lt(x, first_lead)) & lanes;
+        const uint32_t long_lead = wasm_i8x16_bitmask(wasm_u8x16_ge(x, four_byte_lead)) & lanes;
+        s.cursor.index += rest - __builtin_popcount(continuation) + __builtin_popcount(long_lead);
+        s.cursor.byte = byte;
     }
 #endif
     while (s.cursor.byte + 8 <= byte) {
