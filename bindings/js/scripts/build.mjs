@@ -108,14 +108,22 @@ function functionNames(bytes) {
 }
 
 // note [waiting for input] in session.cpp: asyncify instruments the functions that can be on
-// the stack when a Splitter's reader waits: the reader's (namespace quillscan::script and the
-// quill_script_ calls) and the export layer's. The lexer below them never waits and is left as
-// it is, so split() pays nothing for it.
+// the stack when a Splitter's reader waits, and only those: the calls from the export layer's
+// run down the reader's item loop to the line source's read callback. Whatever of that path
+// link-time inlining left as functions of their own is named here; everything else (the
+// lexer, the statement and command handling, the layer's records) never waits and is left as
+// it is, so split() pays for the instrumentation only where a line is read.
+const waitPath = [
+  'qs_session_run', 'quill_script_next', 'quillscan::script::reader::next(',
+  'quillscan::script::reader::step(', 'quillscan::script::reader::set_up_next_line(',
+  'quillscan::script::reader::read_data_line(', 'quillscan::script::line_source::next(',
+  'quillscan::script::line_source::fill(', 'quillscan_js::(anonymous namespace)::read_input(',
+];
+
 function asyncify(input, output) {
-  const names = functionNames(readFileSync(input)).filter((name) =>
-    name.startsWith('quillscan::script::') || name.startsWith('quill_script_') ||
-    name.startsWith('quillscan_js::') || name.startsWith('qs_session_'));
-  if (!names.some((name) => name.includes('read_input'))) throw new Error('asyncify: the export layer\'s read callback is not in the module');
+  const names = functionNames(readFileSync(input)).filter((name) => waitPath.some((start) => name.startsWith(start)));
+  for (const needed of ['qs_session_run', 'quillscan_js::(anonymous namespace)::read_input('])
+    if (!names.some((name) => name.startsWith(needed))) throw new Error(`asyncify: ${needed} is not in the module`);
   run(tool('WASM_OPT', ['wasm-opt']), [input, '-o', output, '--enable-mutable-globals', '--asyncify',
     '--pass-arg=asyncify-imports@quillscan.wait_input', `--pass-arg=asyncify-onlylist@${names.join(',')}`,
     '-O2', '--strip-producers', ...(process.env.QUILLSCAN_WASM_NAMES ? ['-g'] : ['--strip-debug'])]);
