@@ -104,9 +104,9 @@ uint32_t keep_text(session &s, const char *text, size_t length) {
 
 // The UTF-16 index of a byte offset of the string's UTF-8 bytes, counted from the cursor in
 // either direction: every byte but a continuation byte (10xxxxxx) is one unit, and a four-byte
-// lead (11110xxx) one more. Forward, sixteen bytes a step (eight without SIMD), a block of
-// ASCII at a glance, and the last few bytes in one more block. An ASCII string needs no
-// counting.
+// lead (11110xxx) one more. Forward, sixteen bytes a step (eight without SIMD), runs of ASCII
+// sixty-four bytes at a glance, and the last few bytes in one more block. An ASCII string
+// needs no counting.
 int64_t utf16_index(session &s, int64_t byte) {
     if (s.ascii) return byte;
     auto units = [](unsigned char c) { return (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1; };
@@ -115,6 +115,16 @@ int64_t utf16_index(session &s, int64_t byte) {
     // As signed bytes, continuation bytes are the ones below 0xC0 (-64).
     const v128_t first_lead = wasm_i8x16_splat(-64);
     const v128_t four_byte_lead = wasm_u8x16_splat(0xF0);
+    // Sixty-four bytes of ASCII at a time, the usual case in SQL.
+    while (s.cursor.byte + 64 <= byte) {
+        const unsigned char *at = bytes + s.cursor.byte;
+        const v128_t any =
+            wasm_v128_or(wasm_v128_or(wasm_v128_load(at), wasm_v128_load(at + 16)),
+                         wasm_v128_or(wasm_v128_load(at + 32), wasm_v128_load(at + 48)));
+        if (wasm_i8x16_bitmask(any) != 0) break;
+        s.cursor.byte += 64;
+        s.cursor.index += 64;
+    }
     while (s.cursor.byte + 16 <= byte) {
         const v128_t x = wasm_v128_load(bytes + s.cursor.byte);
         s.cursor.byte += 16;
