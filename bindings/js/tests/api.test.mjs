@@ -104,6 +104,8 @@ describe('options', () => {
     { name: 'variables from a Map; \\set overrides them', sql: "select :v;\n\\set v 'two'\nselect :v;", options: { variables: new Map([['v', 'one']]) }, statements: ['select one;', 'select two;'] },
     { name: 'a value is scanned: a semicolon in it ends the statement', sql: 'select :v', options: { variables: { v: '1; select 2' } }, statements: ['select 1;', 'select 2'] },
     { name: 'a variable not set stays as typed', sql: 'select :missing;', options: { variables: {} }, statements: ['select :missing;'] },
+    // The text has the length of its source but not its bytes: it is not cut from the string.
+    { name: 'a value as long as its reference', sql: `select 1, :v, '${'x'.repeat(40)}', 'é';`, options: { variables: { v: 'ab' } }, statements: [`select 1, ab, '${'x'.repeat(40)}', 'é';`] },
   ];
   for (const { name, sql, options, statements } of cases) test(name, () => assert.deepEqual(split(sql, options), statements));
 });

@@ -163,8 +163,14 @@ int64_t utf16_index(session &s, int64_t byte) {
 }
 
 bool same_bytes(const char *a, const char *b, size_t length) {
-    // Eight bytes a step: the C library's memcmp compares one at a time.
+    // Sixteen or eight bytes a step: the C library's memcmp compares one at a time.
     size_t i = 0;
+#if defined(__wasm_simd128__)
+    for (; i + 16 <= length; i += 16) {
+        if (wasm_v128_any_true(wasm_v128_xor(wasm_v128_load(a + i), wasm_v128_load(b + i))))
+            return false;
+    }
+#endif
     for (; i + 8 <= length; i += 8) {
         uint64_t x;
         uint64_t y;
