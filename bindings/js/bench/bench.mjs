@@ -105,10 +105,15 @@ const rows = [];
 for (const input of inputs) {
   const bytes = readFileSync(input.file);
   const text = bytes.toString('utf8');
-  const results = measure(text, bytes.length);
-  // As many runs as make about a second at the native rate, at least five.
+  // As many runs as make about a second at the native rate, at least five; once before the
+  // JavaScript tools and once after them, and the faster of the two is the yardstick, so that
+  // a stretch of load from elsewhere on the machine cannot flatter the ratio to it.
   const nativeRuns = quick ? 1 : Math.max(5, Math.ceil(250e6 / bytes.length));
-  const yardstick = JSON.parse(execFileSync(native, [input.file, String(nativeRuns)], { encoding: 'utf8' }));
+  const nativeRate = () => JSON.parse(execFileSync(native, [input.file, String(nativeRuns)], { encoding: 'utf8' }));
+  const before = nativeRate();
+  const results = measure(text, bytes.length);
+  const after = nativeRate();
+  const yardstick = before.mbps >= after.mbps ? before : after;
   rows.push({ ...input, bytes: bytes.length, results, native: yardstick.mbps });
   const ours = results[0];
   console.error(`${input.name}: ${results.map((r) => `${r.tool} ${r.mbps.toFixed(1)} MB/s (${r.count})`).join(', ')}; native ${yardstick.mbps} MB/s; ours/native ${(ours.mbps / yardstick.mbps).toFixed(2)}`);
@@ -118,7 +123,7 @@ const wasmGzip = gzipSync(readFileSync(join(pkg, 'dist', 'quillscan.wasm')), { l
 const fmt = (value) => (value >= 100 ? value.toFixed(0) : value.toFixed(1)).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 const mark = (count, expected) => (count === expected ? `${count.toLocaleString('en-US')} ✓` : `${count.toLocaleString('en-US')} ✗`);
 const lines = [
-  `Run of ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC on ${platform()} ${release()} ${arch()}, ${cpus()[0]?.model.trim()}; Node ${process.version}; dist/quillscan.wasm ${wasmGzip.toLocaleString('en-US')} bytes gzip. Medians of repetitions in random order, each as many calls in a row as take about ${sampleSeconds * 1000} ms; the native layer: the median of runs that take about a second; MB is 10^6 bytes; ✓: the statement count is the corpus README's (the generator's for the synthetic script).`,
+  `Run of ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC on ${platform()} ${release()} ${arch()}, ${cpus()[0]?.model.trim()}; Node ${process.version}; dist/quillscan.wasm ${wasmGzip.toLocaleString('en-US')} bytes gzip. Medians of repetitions in random order, each as many calls in a row as take about ${sampleSeconds * 1000} ms; the native layer: the faster of two medians of runs that take about a second, before and after the others; MB is 10^6 bytes; ✓: the statement count is the corpus README's (the generator's for the synthetic script).`,
   '',
   '| script | MB | expected | quillscan MB/s | count | dbgate-query-splitter MB/s | count | @databases/split-sql-query MB/s | count | quillscan / faster peer | native layer MB/s | quillscan / native |',
   '|---|---|---|---|---|---|---|---|---|---|---|---|',
