@@ -98,10 +98,33 @@ setting_change value_of(setting_change::setting which, const std::string &value)
     return change;
 }
 
+// False when the first token cannot be SET or RESET as the word reader reads it: a word in
+// any case, or a quoted one (left to the word reader).
+bool may_start_with_verb(std::string_view statement) {
+    const std::size_t first = script::skip_gaps(statement, 0);
+    if (first < statement.size() && (statement[first] == '\'' || statement[first] == '"'))
+        return true;
+    // The word's first six bytes, lowered (word_byte and tolower on ASCII, which no locale
+    // changes); six tell a word of five from a longer one.
+    char word[6];
+    std::size_t length = 0;
+    for (std::size_t at = first; at < statement.size() && length < sizeof word; ++at) {
+        const auto c = static_cast<unsigned char>(statement[at]);
+        const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+        if (!letter && !(c >= '0' && c <= '9') && c != '_' && c != '$' && c < 0x80) break;
+        word[length++] = static_cast<char>(letter ? c | 0x20 : c);
+    }
+    const std::string_view lowered_word(word, length);
+    return lowered_word == "set" || lowered_word == "reset";
+}
+
 }  // namespace
 
 setting_change read_setting_change(std::string_view statement) {
     using setting = setting_change::setting;
+    // Nearly every statement is neither SET nor RESET: its first word turns it away in place,
+    // before the word reader copies and lowers words.
+    if (!may_start_with_verb(statement)) return {};
     word_reader words(statement);
     const std::optional<std::string> verb = words.next();
     if (!verb) return {};

@@ -24,7 +24,7 @@ line_source::~line_source() {
 
 line_source::status line_source::next(std::string_view &line) {
     for (;;) {
-        const char *start = block_.data() + begin_;
+        const char *start = block_.get() + begin_;
         const size_t unread = end_ - begin_;
         if (drop_bom_) {
             // Editors on some systems begin a UTF-8 file with a byte-order mark; a server
@@ -61,7 +61,7 @@ line_source::status line_source::next(std::string_view &line) {
             if (!error_.empty() && begin_ == end_) return status::read_error;
             if (!drop_bom_ && begin_ == end_) return status::end;
             if (drop_bom_) continue;  // decided on the next pass, now that the end is known
-            line = std::string_view(block_.data() + begin_, end_ - begin_);
+            line = std::string_view(block_.get() + begin_, end_ - begin_);
             line_start_ = consumed_;
             consumed_ += static_cast<std::int64_t>(end_ - begin_);
             begin_ = end_;
@@ -72,23 +72,31 @@ line_source::status line_source::next(std::string_view &line) {
     }
 }
 
+// Left uninitialised: only bytes read are ever looked at, and zeroing a block for each input
+// costs a small input more than reading it.
+void line_source::grow(size_t capacity) {
+    std::unique_ptr<char[]> larger(new char[capacity]);
+    if (end_ > 0) std::memcpy(larger.get(), block_.get(), end_);
+    block_ = std::move(larger);
+    capacity_ = capacity;
+}
+
 bool line_source::fill() {
     // The line handed out last is no longer needed: its bytes may be overwritten.
     if (begin_ > 0) {
-        std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+        std::memmove(block_.get(), block_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    if (block_.size() < block_size) block_.resize(block_size);
-    if (end_ == block_.size()) block_.resize(block_.size() * 2);
+    if (capacity_ < block_size) grow(block_size);
+    if (end_ == capacity_) grow(capacity_ * 2);
     for (;;) {
         errno = 0;
-        const ptrdiff_t got =
-            source_.read(source_.handle, block_.data() + end_, block_.size() - end_);
+        const ptrdiff_t got = source_.read(source_.handle, block_.get() + end_, capacity_ - end_);
         if (got > 0) {
             // A callback that claims more than it was given room for is taken at its word
             // only as far as the room goes.
-            end_ += std::min(static_cast<size_t>(got), block_.size() - end_);
+            end_ += std::min(static_cast<size_t>(got), capacity_ - end_);
             return true;
         }
         if (got == 0) {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "quillscan/quillscan_script.h"
 
@@ -37,18 +37,20 @@ class line_source {
 
   private:
     bool fill();  // reads more after the unread part; false at the end or on an error
+    void grow(size_t capacity);  // a larger block, the bytes read kept
 
-    quill_script_source source_;   // owned: closed by the destructor
-    bool drop_bom_;                // the first bytes read are still to be checked for a BOM
-    std::vector<char> block_;      // read bytes; [begin_, end_) not yet handed out
-    size_t begin_ = 0;             // first byte not yet handed out
-    size_t end_ = 0;               // one past the last byte read
-    size_t searched_ = 0;          // bytes from begin_ known to hold no line feed
-    bool at_end_ = false;          // the source reported the end
-    long line_number_ = 0;         // lines handed out so far
-    std::int64_t line_start_ = 0;  // file offset of the last line handed out
-    std::int64_t consumed_ = 0;    // file offset of block_[begin_]
-    std::string error_;            // the reason of a read error
+    quill_script_source source_;     // owned: closed by the destructor
+    bool drop_bom_;                  // the first bytes read are still to be checked for a BOM
+    std::unique_ptr<char[]> block_;  // read bytes; [begin_, end_) not yet handed out
+    size_t capacity_ = 0;            // bytes block_ holds
+    size_t begin_ = 0;               // first byte not yet handed out
+    size_t end_ = 0;                 // one past the last byte read
+    size_t searched_ = 0;            // bytes from begin_ known to hold no line feed
+    bool at_end_ = false;            // the source reported the end
+    long line_number_ = 0;           // lines handed out so far
+    std::int64_t line_start_ = 0;    // file offset of the last line handed out
+    std::int64_t consumed_ = 0;      // file offset of block_[begin_]
+    std::string error_;              // the reason of a read error
 };
 
 }  // namespace quillscan::script

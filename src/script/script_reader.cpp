@@ -99,44 +99,64 @@ bool reader::next(script_item &item) {
         step(*frames_.back());
         warning_frame_ = nullptr;
     }
-    current_ = std::move(ready_.front());
-    ready_.pop_front();
+    const owned_item &current = ready_.hand_out();
     arg_pointers_.clear();
     arg_lengths_.clear();
-    for (const std::string &arg : current_.args) {
+    for (const std::string &arg : current.args) {
         arg_pointers_.push_back(arg.c_str());
         arg_lengths_.push_back(arg.size());
     }
     item = script_item{};
-    item.kind = current_.kind;
-    item.file = current_.file->c_str();
-    item.first_line = current_.first_line;
-    item.last_line = current_.last_line;
-    item.start = current_.start;
-    item.end = current_.end;
-    item.text = current_.text.c_str();
-    item.length = current_.text.size();
-    item.terminated = current_.terminated;
-    item.sent_by = current_.sent_by.empty() ? nullptr : current_.sent_by.c_str();
-    item.open = current_.open;
-    item.data_follows = current_.data_follows;
-    item.name = current_.kind == ITEM_COMMAND ? current_.name.c_str() : nullptr;
-    item.name_length = current_.name.size();
-    item.arg_count = current_.args.size();
+    item.kind = current.kind;
+    item.file = current.file->c_str();
+    item.first_line = current.first_line;
+    item.last_line = current.last_line;
+    item.start = current.start;
+    item.end = current.end;
+    item.text = current.text.c_str();
+    item.length = current.text.size();
+    item.terminated = current.terminated;
+    item.sent_by = current.sent_by.empty() ? nullptr : current.sent_by.c_str();
+    item.open = current.open;
+    item.data_follows = current.data_follows;
+    item.name = current.kind == ITEM_COMMAND ? current.name.c_str() : nullptr;
+    item.name_length = current.name.size();
+    item.arg_count = current.args.size();
     item.args = arg_pointers_.data();
     item.arg_lengths = arg_lengths_.data();
-    item.severity = current_.severity;
-    item.inside_if = current_.inside_if;
-    item.depth = current_.depth;
-    item.open_line = current_.open_line;
-    item.encoding = current_.encoding;
+    item.severity = current.severity;
+    item.inside_if = current.inside_if;
+    item.depth = current.depth;
+    item.open_line = current.open_line;
+    item.encoding = current.encoding;
     return true;
 }
 
+void owned_item::recycle() {
+    kind = ITEM_STATEMENT;
+    first_line = last_line = 0;
+    start = end = 0;
+    text.clear();
+    terminated = false;
+    sent_by.clear();
+    open = CONT_NONE;
+    data_follows = false;
+    name.clear();
+    args.clear();
+    severity = SEVERITY_WARNING;
+    inside_if = false;
+    depth = 0;
+    open_line = 0;
+    encoding = CW_ENC_UTF8;
+    // The text of a huge statement is not kept: memory stays at what the input needs now.
+    constexpr std::size_t kept_capacity = 64 * 1024;
+    if (text.capacity() > kept_capacity) std::string().swap(text);
+}
+
 owned_item &reader::push_item(input_frame &frame, script_item_kind kind) {
-    owned_item &item = ready_.emplace_back();
+    owned_item &item = ready_.push();
     item.kind = kind;
-    item.file = frame.file;
+    if (item.file != frame.file) item.file = frame.file;
     item.depth = frame.depth;
     item.first_line = item.last_line = frame.line_number;
     // A setting taken up on this line applies from the next one: items of this line keep
@@ -534,7 +554,7 @@ void reader::input_ended(input_frame &frame) {
         diagnostic(frame, SEVERITY_ERROR,
                    "the input ends inside \\if that began at line " + std::to_string(if_line));
         // The diagnostic belongs before the input's end.
-        std::swap(ready_[ready_.size() - 1], ready_[ready_.size() - 2]);
+        ready_.swap_last_two();
     }
     frames_.pop_back();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conditional_stack.h"
+#include "item_queue.h"
 #include "line_source.h"
 #include "quillscan/quillscan_script.h"
 #include "quillscan/quillscan_shared.h"
@@ -40,6 +41,10 @@ struct owned_item {
     int depth = 0;                                // include depth of its input
     long open_line = 0;                           // input end: where the open construct began
     int encoding = CW_ENC_UTF8;                   // client encoding of its text (see script_item)
+
+    // Every field as in a new item but file, which push_item sets; the strings keep their
+    // capacity for the next item (item_queue).
+    void recycle();
 };
 
 // Where the statement being collected lies in its file.
@@ -160,8 +165,7 @@ class reader {
     bool standard_strings_;                             // for the next line
     std::deque<waiting_input> waiting_;                 // inputs not yet started
     std::vector<std::unique_ptr<input_frame>> frames_;  // open inputs, the innermost last
-    std::deque<owned_item> ready_;                      // items not yet handed out
-    owned_item current_;                                // the item handed out last
+    item_queue<owned_item> ready_;                      // items not yet handed out
     std::vector<const char *> arg_pointers_;            // its args, for script_item
     std::vector<std::size_t> arg_lengths_;              // their lengths
     bool stopped_ = false;                              // \q or ON_ERROR_STOP ended the run

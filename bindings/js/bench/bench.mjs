@@ -54,16 +54,32 @@ function shuffled(list) {
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+const seconds = (fn) => {
+  const started = process.hrtime.bigint();
+  fn();
+  return Number(process.hrtime.bigint() - started) / 1e9;
+};
+
+// Each repetition times enough calls in a row to last about sampleSeconds: a call over a script
+// of a tenth of a megabyte takes about a millisecond, which a timer, a collection of another
+// tool's garbage or a cold cache would otherwise make most of.
+const sampleSeconds = 0.05;
+
 function measure(text, bytes) {
   const times = new Map(tools.map((t) => [t.name, []]));
   const counts = new Map();
-  for (const t of tools) counts.set(t.name, t.count(text)); // warm-up, and the count
+  const calls = new Map();
+  for (const t of tools) {
+    counts.set(t.name, t.count(text)); // warm-up, and the count
+    calls.set(t.name, quick ? 1 : Math.max(1, Math.round(sampleSeconds / seconds(() => t.count(text)))));
+  }
   const repetitions = quick ? 1 : bytes > 20e6 ? 3 : bytes > 2e6 ? 5 : 9;
   for (let r = 0; r < repetitions; ++r) {
     for (const t of shuffled(tools)) {
-      const started = process.hrtime.bigint();
-      t.count(text);
-      times.get(t.name).push(Number(process.hrtime.bigint() - started) / 1e9);
+      const n = calls.get(t.name);
+      times.get(t.name).push(seconds(() => {
+        for (let k = 0; k < n; ++k) t.count(text);
+      }) / n);
     }
   }
   return tools.map((t) => ({ tool: t.name, mbps: bytes / 1e6 / median(times.get(t.name)), count: counts.get(t.name) }));
@@ -89,8 +105,15 @@ const rows = [];
 for (const input of inputs) {
   const bytes = readFileSync(input.file);
   const text = bytes.toString('utf8');
+  // As many runs as make about a second at the native rate, at least five; once before the
+  // JavaScript tools and once after them, and the faster of the two is the yardstick, so that
+  // a stretch of load from elsewhere on the machine cannot flatter the ratio to it.
+  const nativeRuns = quick ? 1 : Math.max(5, Math.ceil(250e6 / bytes.length));
+  const nativeRate = () => JSON.parse(execFileSync(native, [input.file, String(nativeRuns)], { encoding: 'utf8' }));
+  const before = nativeRate();
   const results = measure(text, bytes.length);
-  const yardstick = JSON.parse(execFileSync(native, [input.file, quick ? '1' : '5'], { encoding: 'utf8' }));
+  const after = nativeRate();
+  const yardstick = before.mbps >= after.mbps ? before : after;
   rows.push({ ...input, bytes: bytes.length, results, native: yardstick.mbps });
   const ours = results[0];
   console.error(`${input.name}: ${results.map((r) => `${r.tool} ${r.mbps.toFixed(1)} MB/s (${r.count})`).join(', ')}; native ${yardstick.mbps} MB/s; ours/native ${(ours.mbps / yardstick.mbps).toFixed(2)}`);
@@ -100,7 +123,7 @@ const wasmGzip = gzipSync(readFileSync(join(pkg, 'dist', 'quillscan.wasm')), { l
 const fmt = (value) => (value >= 100 ? value.toFixed(0) : value.toFixed(1)).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 const mark = (count, expected) => (count === expected ? `${count.toLocaleString('en-US')} ✓` : `${count.toLocaleString('en-US')} ✗`);
 const lines = [
-  `Run of ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC on ${platform()} ${release()} ${arch()}, ${cpus()[0]?.model.trim()}; Node ${process.version}; dist/quillscan.wasm ${wasmGzip.toLocaleString('en-US')} bytes gzip. Medians of repetitions in random order; MB is 10^6 bytes; ✓: the statement count is the corpus README's (the generator's for the synthetic script).`,
+  `Run of ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC on ${platform()} ${release()} ${arch()}, ${cpus()[0]?.model.trim()}; Node ${process.version}; dist/quillscan.wasm ${wasmGzip.toLocaleString('en-US')} bytes gzip. Medians of repetitions in random order, each as many calls in a row as take about ${sampleSeconds * 1000} ms; the native layer: the faster of two medians of runs that take about a second, before and after the others; MB is 10^6 bytes; ✓: the statement count is the corpus README's (the generator's for the synthetic script).`,
   '',
   '| script | MB | expected | quillscan MB/s | count | dbgate-query-splitter MB/s | count | @databases/split-sql-query MB/s | count | quillscan / faster peer | native layer MB/s | quillscan / native |',
   '|---|---|---|---|---|---|---|---|---|---|---|---|',

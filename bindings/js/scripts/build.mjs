@@ -18,13 +18,16 @@ function exportLayer() {
   // aside (note [waiting for input] in session.cpp).
   const flags = ['-I', join(repo, 'include'), '-Wall', '-Wextra', '-Werror', '-mmutable-globals'];
   // memory_ops.cpp alone uses bulk memory: wasm-ld would take it, in a file with thread-local
-  // data (errno), for a module with threads.
+  // data (errno), for a module with threads. For the same reason it stays out of the link-time
+  // optimisation, which would join it to that data in one unit.
   return new Map(readdirSync(folder).filter((f) => f.endsWith('.cpp'))
     .map((f) => [join(folder, f), f === 'memory_ops.cpp' ? [...flags, '-mbulk-memory'] : flags]));
 }
 
 const targetFlags = ['--target=wasm32-wasi', '--sysroot=/usr'];
-// SIMD: every current engine has it (Node 16.4, Chrome 91, Firefox 89, Safari 16.4).
+// SIMD: every current engine has it (Node 16.4, Chrome 91, Firefox 89, Safari 16.4). The
+// library is optimised as one unit at link time (-flto, in compileAll and link): the lexer's
+// and the reader's calls across files are inlined, which the separate objects cannot.
 const compileFlags = ['-O3', '-std=c++20', '-fno-exceptions', '-fno-rtti', '-DNDEBUG', '-msimd128'];
 
 async function compileAll(clang, units) {
@@ -32,7 +35,8 @@ async function compileAll(clang, units) {
   const jobs = [...units].map(([file, flags], index) => ({
     file,
     object: join(objects, `${index}-${file.split('/').pop()}.o`),
-    args: [...targetFlags, ...compileFlags, ...flags, '-c', file],
+    args: [...targetFlags, ...compileFlags, ...(file.endsWith('memory_ops.cpp') ? [] : ['-flto']),
+      ...flags, '-c', file],
   }));
   let next = 0;
   const failures = [];
@@ -53,10 +57,11 @@ async function compileAll(clang, units) {
 }
 
 function link(clang, objectFiles, output) {
-  // No -O here: clang would then run binaryen's optimiser by itself when it is on PATH. The
-  // names stay for the asyncify step, which strips them.
+  // No -O here: clang would then run binaryen's optimiser by itself when it is on PATH
+  // (--lto-O3 is the link-time optimisation's own level). The names stay for the asyncify
+  // step, which strips them.
   run(clang, [...targetFlags, '-mexec-model=reactor', ...objectFiles, '-o', output,
-    '-Wl,-z,stack-size=1048576', '-Wl,--export=__stack_pointer']);
+    '-Wl,-z,stack-size=1048576', '-Wl,--export=__stack_pointer', '-flto', '-Wl,--lto-O3']);
 }
 
 // The function names of a module, from its "name" section (demangled, as wasm-ld writes them
@@ -103,14 +108,22 @@ function functionNames(bytes) {
 }
 
 // note [waiting for input] in session.cpp: asyncify instruments the functions that can be on
-// the stack when a Splitter's reader waits: the reader's (namespace quillscan::script and the
-// quill_script_ calls) and the export layer's. The lexer below them never waits and is left as
-// it is, so split() pays nothing for it.
+// the stack when a Splitter's reader waits, and only those: the calls from the export layer's
+// run down the reader's item loop to the line source's read callback. Whatever of that path
+// link-time inlining left as functions of their own is named here; everything else (the
+// lexer, the statement and command handling, the layer's records) never waits and is left as
+// it is, so split() pays for the instrumentation only where a line is read.
+const waitPath = [
+  'qs_session_run', 'quill_script_next', 'quillscan::script::reader::next(',
+  'quillscan::script::reader::step(', 'quillscan::script::reader::set_up_next_line(',
+  'quillscan::script::reader::read_data_line(', 'quillscan::script::line_source::next(',
+  'quillscan::script::line_source::fill(', 'quillscan_js::(anonymous namespace)::read_input(',
+];
+
 function asyncify(input, output) {
-  const names = functionNames(readFileSync(input)).filter((name) =>
-    name.startsWith('quillscan::script::') || name.startsWith('quill_script_') ||
-    name.startsWith('quillscan_js::') || name.startsWith('qs_session_'));
-  if (!names.some((name) => name.includes('read_input'))) throw new Error('asyncify: the export layer\'s read callback is not in the module');
+  const names = functionNames(readFileSync(input)).filter((name) => waitPath.some((start) => name.startsWith(start)));
+  for (const needed of ['qs_session_run', 'quillscan_js::(anonymous namespace)::read_input('])
+    if (!names.some((name) => name.startsWith(needed))) throw new Error(`asyncify: ${needed} is not in the module`);
   run(tool('WASM_OPT', ['wasm-opt']), [input, '-o', output, '--enable-mutable-globals', '--asyncify',
     '--pass-arg=asyncify-imports@quillscan.wait_input', `--pass-arg=asyncify-onlylist@${names.join(',')}`,
     '-O2', '--strip-producers', ...(process.env.QUILLSCAN_WASM_NAMES ? ['-g'] : ['--strip-debug'])]);

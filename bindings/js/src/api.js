@@ -211,12 +211,12 @@ function readBatch(lib, session, count, out, statementsOnly, source, bytes, deco
     const textAt = arena + i32[i + 4];
     const length = i32[i + 5] >>> 0;
     const sliceFrom = f64[d + 2];
-    const decode = decoderOf(i32[i + 12]);
-    const text = sliceFrom >= 0 && source !== null ? source.slice(sliceFrom, f64[d + 3]) : decode(u8.subarray(textAt, textAt + length));
     if (statementsOnly) {
-      out.push(text);
+      out.push(sliceFrom >= 0 && source !== null ? source.slice(sliceFrom, f64[d + 3]) : decoderOf(i32[i + 12])(u8.subarray(textAt, textAt + length)));
       continue;
     }
+    const decode = decoderOf(i32[i + 12]);
+    const text = sliceFrom >= 0 && source !== null ? source.slice(sliceFrom, f64[d + 3]) : decode(u8.subarray(textAt, textAt + length));
     const flags = i32[i + 3];
     let item;
     if (kind === KIND_STATEMENT) {

@@ -62,6 +62,26 @@ describe('the fields of each item', () => {
   test('a Splitter fed one character at a time gives the same items', () => {
     assert.deepEqual(fedInChunks(script, 1), expected);
   });
+
+  // A string's statements are cut out of the string by UTF-16 indexes counted from the UTF-8
+  // bytes: characters of one to four bytes (a surrogate pair) at every place in a block of
+  // bytes must give the texts that decoding each statement's bytes gives.
+  test('texts cut from a string of mixed characters are the decoded bytes', () => {
+    const pieces = ['a', ' ', 'é', '中', '😀', 'select', "'x;'", '\n', '--c\n'];
+    let seed = 7;
+    const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) % n);
+    const statements = [];
+    for (let k = 0; k < 300; ++k) {
+      let text = '';
+      for (let n = random(24); n > 0; --n) text += pieces[random(pieces.length)];
+      statements.push(`x${text};`);
+    }
+    const mixed = statements.join(random(2) ? '\n' : ' ');
+    const bytes = Buffer.from(mixed);
+    const fromString = items(mixed);
+    assert.deepEqual(fromString.map((i) => i.text), split(bytes));
+    for (const item of fromString) assert.equal(bytes.subarray(item.start, item.end).toString(), item.text);
+  });
 });
 
 describe('options', () => {
@@ -84,6 +104,8 @@ describe('options', () => {
     { name: 'variables from a Map; \\set overrides them', sql: "select :v;\n\\set v 'two'\nselect :v;", options: { variables: new Map([['v', 'one']]) }, statements: ['select one;', 'select two;'] },
     { name: 'a value is scanned: a semicolon in it ends the statement', sql: 'select :v', options: { variables: { v: '1; select 2' } }, statements: ['select 1;', 'select 2'] },
     { name: 'a variable not set stays as typed', sql: 'select :missing;', options: { variables: {} }, statements: ['select :missing;'] },
+    // The text has the length of its source but not its bytes: it is not cut from the string.
+    { name: 'a value as long as its reference', sql: `select 1, :v, '${'x'.repeat(40)}', 'é';`, options: { variables: { v: 'ab' } }, statements: [`select 1, ab, '${'x'.repeat(40)}', 'é';`] },
   ];
   for (const { name, sql, options, statements } of cases) test(name, () => assert.deepEqual(split(sql, options), statements));
 });

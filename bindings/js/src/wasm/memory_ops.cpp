@@ -1,7 +1,9 @@
-// The C library's memory functions for this module, in place of wasi-libc's: copies and fills
-// are single bulk-memory instructions (the engine's own memmove), and memchr (the reader's
-// line-feed search) compares sixteen bytes a step, where the C library's portable versions go
-// a word at a time; the lexer and the reader copy and search every byte they keep.
+// The C library's memory functions for this module, in place of wasi-libc's: short copies and
+// fills are a few loads and stores, longer ones single bulk-memory instructions, and memchr
+// (the reader's line-feed search) compares sixteen bytes a step, where the C library's
+// portable versions go a word at a time. The lexer and the reader copy every byte they keep,
+// most of it a token of a few bytes at a time, and an engine's bulk instruction has a fixed
+// cost that a copy of a few bytes does not repay.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,20 +12,84 @@
 #endif
 
 #if defined(__wasm_bulk_memory__)
+namespace {
+
+// Up to 32 bytes: every load before any store, so overlapping blocks are copied right too.
+// Fixed-size __builtin_memcpy calls are single loads and stores, never a call of memcpy.
+inline bool copy_short(unsigned char *to, const unsigned char *from, size_t count) {
+    if (count > 32) return false;
+    if (count >= 16) {
+#if defined(__wasm_simd128__)
+        const v128_t head = wasm_v128_load(from);
+        const v128_t tail = wasm_v128_load(from + count - 16);
+        wasm_v128_store(to, head);
+        wasm_v128_store(to + count - 16, tail);
+        return true;
+#else
+        return false;
+#endif
+    }
+    if (count >= 8) {
+        uint64_t head;
+        uint64_t tail;
+        __builtin_memcpy(&head, from, 8);
+        __builtin_memcpy(&tail, from + count - 8, 8);
+        __builtin_memcpy(to, &head, 8);
+        __builtin_memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4) {
+        uint32_t head;
+        uint32_t tail;
+        __builtin_memcpy(&head, from, 4);
+        __builtin_memcpy(&tail, from + count - 4, 4);
+        __builtin_memcpy(to, &head, 4);
+        __builtin_memcpy(to + count - 4, &tail, 4);
+    } else if (count > 0) {
+        const unsigned char first = from[0];
+        const unsigned char middle = from[count / 2];
+        const unsigned char last = from[count - 1];
+        to[0] = first;
+        to[count / 2] = middle;
+        to[count - 1] = last;
+    }
+    return true;
+}
+
+}  // namespace
+
 extern "C" {
 
 void *memcpy(void *__restrict to, const void *__restrict from, size_t count) {
-    __builtin_memcpy(to, from, count);
+    if (!copy_short(static_cast<unsigned char *>(to), static_cast<const unsigned char *>(from),
+                    count))
+        __builtin_memcpy(to, from, count);
     return to;
 }
 
 void *memmove(void *to, const void *from, size_t count) {
-    __builtin_memmove(to, from, count);
+    if (!copy_short(static_cast<unsigned char *>(to), static_cast<const unsigned char *>(from),
+                    count))
+        __builtin_memmove(to, from, count);
     return to;
 }
 
 void *memset(void *to, int value, size_t count) {
-    __builtin_memset(to, value, count);
+    // Up to sixteen bytes in at most two stores each end (no loop, which the compiler would
+    // make a call of memset again).
+    auto *at = static_cast<unsigned char *>(to);
+    const auto byte = static_cast<unsigned char>(value);
+    if (count >= 8 && count <= 16) {
+        const uint64_t word = byte * 0x0101010101010101u;
+        __builtin_memcpy(at, &word, 8);
+        __builtin_memcpy(at + count - 8, &word, 8);
+    } else if (count >= 4 && count < 8) {
+        const uint32_t word = byte * 0x01010101u;
+        __builtin_memcpy(at, &word, 4);
+        __builtin_memcpy(at + count - 4, &word, 4);
+    } else if (count < 4) {
+        if (count > 0) at[0] = at[count / 2] = at[count - 1] = byte;
+    } else {
+        __builtin_memset(to, value, count);
+    }
     return to;
 }
 }

@@ -12,6 +12,10 @@
 #include "js_records.h"
 #include "quillscan/quillscan_script.h"
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 // Exported by name from the module; a plain C function in a native build (the benchmark's
 // yardstick runs the same layer natively).
 #if defined(__wasm__)
@@ -100,11 +104,49 @@ uint32_t keep_text(session &s, const char *text, size_t length) {
 
 // The UTF-16 index of a byte offset of the string's UTF-8 bytes, counted from the cursor in
 // either direction: every byte but a continuation byte (10xxxxxx) is one unit, and a four-byte
-// lead (11110xxx) one more. Forward, eight bytes a step. An ASCII string needs no counting.
+// lead (11110xxx) one more. Forward, sixteen bytes a step (eight without SIMD), runs of ASCII
+// sixty-four bytes at a glance, and the last few bytes in one more block. An ASCII string
+// needs no counting.
 int64_t utf16_index(session &s, int64_t byte) {
     if (s.ascii) return byte;
     auto units = [](unsigned char c) { return (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1; };
     const auto *bytes = reinterpret_cast<const unsigned char *>(s.source);
+#if defined(__wasm_simd128__)
+    // As signed bytes, continuation bytes are the ones below 0xC0 (-64).
+    const v128_t first_lead = wasm_i8x16_splat(-64);
+    const v128_t four_byte_lead = wasm_u8x16_splat(0xF0);
+    // Sixty-four bytes of ASCII at a time, the usual case in SQL.
+    while (s.cursor.byte + 64 <= byte) {
+        const unsigned char *at = bytes + s.cursor.byte;
+        const v128_t any =
+            wasm_v128_or(wasm_v128_or(wasm_v128_load(at), wasm_v128_load(at + 16)),
+                         wasm_v128_or(wasm_v128_load(at + 32), wasm_v128_load(at + 48)));
+        if (wasm_i8x16_bitmask(any) != 0) break;
+        s.cursor.byte += 64;
+        s.cursor.index += 64;
+    }
+    while (s.cursor.byte + 16 <= byte) {
+        const v128_t x = wasm_v128_load(bytes + s.cursor.byte);
+        s.cursor.byte += 16;
+        if (wasm_i8x16_bitmask(x) == 0) {
+            s.cursor.index += 16;
+            continue;
+        }
+        const uint32_t continuation = wasm_i8x16_bitmask(wasm_i8x16_lt(x, first_lead));
+        const uint32_t long_lead = wasm_i8x16_bitmask(wasm_u8x16_ge(x, four_byte_lead));
+        s.cursor.index += 16 - __builtin_popcount(continuation) + __builtin_popcount(long_lead);
+    }
+    // Fewer than sixteen left: the last lanes of the sixteen bytes that end at byte.
+    if (s.cursor.byte < byte && byte >= 16) {
+        const auto rest = static_cast<uint32_t>(byte - s.cursor.byte);
+        const uint32_t lanes = (0xFFFFu << (16 - rest)) & 0xFFFFu;
+        const v128_t x = wasm_v128_load(bytes + byte - 16);
+        const uint32_t continuation = wasm_i8x16_bitmask(wasm_i8x16_lt(x, first_lead)) & lanes;
+        const uint32_t long_lead = wasm_i8x16_bitmask(wasm_u8x16_ge(x, four_byte_lead)) & lanes;
+        s.cursor.index += rest - __builtin_popcount(continuation) + __builtin_popcount(long_lead);
+        s.cursor.byte = byte;
+    }
+#endif
     while (s.cursor.byte + 8 <= byte) {
         uint64_t x;
         std::memcpy(&x, bytes + s.cursor.byte, 8);
@@ -121,8 +163,14 @@ int64_t utf16_index(session &s, int64_t byte) {
 }
 
 bool same_bytes(const char *a, const char *b, size_t length) {
-    // Eight bytes a step: the C library's memcmp compares one at a time.
+    // Sixteen or eight bytes a step: the C library's memcmp compares one at a time.
     size_t i = 0;
+#if defined(__wasm_simd128__)
+    for (; i + 16 <= length; i += 16) {
+        if (wasm_v128_any_true(wasm_v128_xor(wasm_v128_load(a + i), wasm_v128_load(b + i))))
+            return false;
+    }
+#endif
     for (; i + 8 <= length; i += 8) {
         uint64_t x;
         uint64_t y;
