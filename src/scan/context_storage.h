@@ -27,6 +27,7 @@ struct context_storage {
     bool command_quote_open;      // the last argument read ended inside an open quote
     int checked_encoding;         // the encoding whose safety set-up looked up last
     bool checked_safe;            // whether that encoding needs no masking
+    bool line_masked;             // the line's scan text holds masks: its bytes go out restored
 };
 
 inline context_storage *storage_of(quill_scan_context *ctx) {

@@ -35,22 +35,28 @@ int next_high_byte(const char *copy, int i, int length) {
 // rule can take a trail byte for a quote, backslash or semicolon. KXmblen runs on the copy,
 // which ends in two NULs: an encoding that looks at the byte after a lead byte (GB18030)
 // finds a NUL there at the end of the text instead of reading past the caller's bytes.
-void mask_continuation_bytes(char *copy, int length, int encoding) {
+// Returns whether it masked any byte.
+bool mask_continuation_bytes(char *copy, int length, int encoding) {
+    bool masked = false;
     for (int i = next_high_byte(copy, 0, length); i < length; i = next_high_byte(copy, i, length)) {
         int character_length = KXmblen(copy + i, encoding);
         ++i;
-        for (int k = 1; k < character_length && i < length; ++k)
+        for (int k = 1; k < character_length && i < length; ++k) {
             copy[i++] = static_cast<char>(mask_byte);
+            masked = true;
+        }
     }
+    return masked;
 }
 
-// The scan text of length bytes at text in copy, which holds length + 2 bytes.
-[[gnu::always_inline]] inline void fill_scan_text(const quill_scan_context *ctx, char *copy,
+// The scan text of length bytes at text in copy, which holds length + 2 bytes; whether it holds
+// masks.
+[[gnu::always_inline]] inline bool fill_scan_text(const quill_scan_context *ctx, char *copy,
                                                   const char *text, int length) {
     copy[length] = '\0';
     copy[length + 1] = '\0';
     kxsupport::copy_bytes(copy, text, static_cast<size_t>(length));
-    if (!ctx->encoding_is_safe) mask_continuation_bytes(copy, length, ctx->encoding);
+    return !ctx->encoding_is_safe && mask_continuation_bytes(copy, length, ctx->encoding);
 }
 
 }  // namespace
@@ -72,8 +78,12 @@ namespace {
 // Set-up without fitting spares: the line gets a new text and record.
 [[gnu::noinline]] void prepare_new_line(quill_scan_context *ctx, const char *line, int length) {
     release_spares(ctx);
-    ctx->line_buffer = quillscan_prepare_buffer(ctx, line, length, &ctx->line_scan_text);
-    storage_of(ctx)->line_text_size = static_cast<size_t>(length) + 2;
+    const size_t size = static_cast<size_t>(length) + 2;
+    char *copy = static_cast<char *>(cw_malloc(size));
+    ctx->line_scan_text = copy;
+    storage_of(ctx)->line_masked = fill_scan_text(ctx, copy, line, length);
+    ctx->line_buffer = quill_yy_scan_buffer(copy, size, ctx->engine);
+    storage_of(ctx)->line_text_size = size;
     ctx->current_scan_text = ctx->line_scan_text;
 }
 
@@ -96,7 +106,7 @@ void prepare_line(quill_scan_context *ctx, const char *line, int length) {
     storage->line_text_size = storage->spare_size;
     storage->spare_text = nullptr;
     storage->spare_record = nullptr;
-    fill_scan_text(ctx, text, line, length);
+    storage->line_masked = fill_scan_text(ctx, text, line, length);
     engine::rescan_buffer(record, text, size, ctx->engine);
 }
 
@@ -152,7 +162,9 @@ static inline char real_byte(const quill_scan_context *ctx, const char *text, in
 extern "C" void quillscan_emit(quill_scan_context *ctx, const char *text, int length) {
     if (ctx->start_pending && length > 0) [[unlikely]]
         quillscan::scan::note_statement_start(ctx, text);
-    if (ctx->encoding_is_safe) {
+    // A line in which nothing was masked goes out as it stands.
+    if (ctx->encoding_is_safe || (ctx->current_scan_text == ctx->line_scan_text &&
+                                  !quillscan::scan::storage_of(ctx)->line_masked)) {
         appendBinaryKXExpBuffer(ctx->output, text, static_cast<size_t>(length));
         return;
     }
