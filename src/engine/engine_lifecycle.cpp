@@ -19,7 +19,7 @@ extern "C" int quill_yylex_init(engine_state **engine) {
         return 1;
     }
 #if QUILLSCAN_FAST_PATH
-    storage->fast = {true, quillscan::fast_path::best_scanner()};
+    storage->fast = quillscan::fast_path::best_settings();
 #endif
     *engine = &storage->state;
     return 0;

@@ -26,6 +26,7 @@ constexpr int first_end_of_input_action = 91;
 constexpr int nul_data_class = 1;  // the class NUL would have if column 0 did not catch it
 
 static_assert(tables::end_of_buffer_state == 25 && tables::end_of_buffer_action == 90);
+static_assert(fast_path::set_count == condition_count);
 
 // note [runs in one state]: a state that leads to itself (a word, a literal's body, blanks) is
 // walked in an inner loop whose steps do not wait for one another's table lookups, and the run
@@ -171,11 +172,11 @@ after_end_of_buffer at_end_of_buffer(engine_state *engine, int state_before_nul)
 // the walk starts after them. It stays out of stream buffers, whose data a refill may still
 // extend, and out of runs whose echoes the tests want one by one.
 struct copy_ahead {
-    bool on;                        // the engine's setting, for this buffer
-    const char *begin;              // the start of the current buffer's data
-    char *end;                      // its end
-    fast_path::stop_memory memory;  // the last stop found
-    fast_path::scanner scanning;    // the engine's scanner
+    bool on;                               // the engine's setting, for this buffer
+    const char *begin;                     // the start of the current buffer's data
+    char *end;                             // its end
+    fast_path::stop_memory memory;         // the last stop found
+    const fast_path::run_finder *finders;  // the engine's run finders, by condition
 
     void reset(engine_state *engine, const source_buffer *buffer) {
         const fast_path::settings &fast = storage_of(engine)->fast;
@@ -184,7 +185,7 @@ struct copy_ahead {
         begin = buffer != nullptr ? buffer->bytes : nullptr;
         end = buffer != nullptr ? buffer->bytes + engine->data_count : nullptr;
         memory = {};
-        scanning = fast.scanning;
+        finders = fast.finders;
     }
 
     // note [copied to the end]: a run copied up to the end of the data leaves only the end
@@ -208,8 +209,8 @@ struct copy_ahead {
         // Where stops are dense, tokens change the condition every few bytes: its set is
         // looked up at once, with no test, and a token that starts at a stop costs one test.
         const int32_t start_state = engine->start_state;
-        const fast_path::stop_set &set =
-            fast_path::stop_sets[static_cast<uint32_t>(start_state - 1) >> 1];
+        const auto condition = static_cast<uint32_t>(start_state - 1) >> 1;
+        const fast_path::stop_set &set = fast_path::stop_sets[condition];
         if (set.scan[static_cast<unsigned char>(*start)]) return start;
         if (set.mode == fast_path::copy_mode::none) return start;
         auto *ctx = static_cast<quill_scan_context *>(engine->extra);
@@ -218,7 +219,8 @@ struct copy_ahead {
             return start;
         // Words of a statement watched for a function body are looked at one by one.
         if (set.needs_unwatched && ctx->body_watch != 0) return start;
-        char *to = fast_path::copied_run_end(set, scanning, start_state, start, begin, end, memory);
+        char *to = fast_path::copied_run_end(set, finders[condition], start_state, start, begin,
+                                             end, memory);
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
         return to != end ? to : nullptr;
 #else

@@ -59,6 +59,44 @@ TEST(StopScan, EveryScannerFindsWhatTheByteMapFinds) {
     }
 }
 
+// The run finders chosen for each condition and scanner: the first stop as the byte map finds
+// it, passing the stop bytes that are copied tokens of their own before the byte after them (the
+// star and the slash inside a comment, unless they begin or end one; a dollar in a body).
+TEST(StopScan, RunFindersPassLoneStopsAsTheByteMapsSay) {
+    std::mt19937 random(16);
+    const std::string pieces = " * ** */ /* / $ $a$ $$ ' '' x\n\0"s;
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        while (text.size() < static_cast<std::size_t>(random() % 90)) {
+            const std::size_t at = random() % pieces.size();
+            text += pieces.substr(at, 1 + random() % 3);
+        }
+        const char *begin = text.data();
+        const char *end = begin + text.size();
+        for (int condition = 0; condition < condition_count; ++condition) {
+            const fast_path::stop_set &set = fast_path::stop_sets[condition];
+            for (std::size_t from = 0; from <= text.size(); from += 1 + random() % 5) {
+                const auto stop_from = [&](const char *at) {
+                    while (at < end && !set.scan[static_cast<unsigned char>(*at)]) ++at;
+                    return at;
+                };
+                const char *expected = stop_from(begin + from);
+                while (expected + 1 < end && set.lone[static_cast<unsigned char>(*expected)] &&
+                       set.lone_ends[set.lone[static_cast<unsigned char>(*expected)] - 1]
+                                    [static_cast<unsigned char>(expected[1])])
+                    expected = stop_from(expected + 1);
+                for (scanner kind : scanners_here()) {
+                    const char *found =
+                        fast_path::choose_run_finder(set, kind)(set, begin + from, end, begin);
+                    ASSERT_EQ(found - begin, expected - begin)
+                        << "scanner " << int(kind) << ", condition " << condition << ", from "
+                        << from << " in " << ::testing::PrintToString(text);
+                }
+            }
+        }
+    }
+}
+
 struct run_case {
     const char *name;
     std::vector<std::string> lines;
@@ -113,6 +151,13 @@ const run_case run_cases[] = {
     {"WordsBeforeCleanStops",
      {"select f(a)+g(b)-1e-5, 2e+3, x::int, t.c, 1.5, count(*), a$b$, e'x', u&'y'",
       "from t;insert into s(c)values(1);", "select a.b.c, x-1, abc+1, 1e.x, 9e-x, x1.2, n.'q';"},
+     CW_ENC_UTF8,
+     true},
+    // A comment's margin of stars is copied over; a star before a slash, or a slash before a
+    // star, still ends or nests the comment.
+    {"StarsInCommentMargins",
+     {"/*", " * a row * of stars ** and / slashes", " * /* nested */ * ", " **/ select 1; /* x*",
+      "*/ select $b$ $ 1 $$ $x $b$;"},
      CW_ENC_UTF8,
      true},
     // A NUL inside the data is a byte of the run in a literal and a token of its own outside.

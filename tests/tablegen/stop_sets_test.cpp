@@ -87,6 +87,20 @@ TEST(StopSets, SqlConditionsStopWhereTheirConstructsCanChangeAnything) {
         EXPECT_TRUE(normal.single_clean[static_cast<unsigned char>(b)]) << b;
     for (char b : std::string_view("'$&"))
         EXPECT_FALSE(normal.single_clean[static_cast<unsigned char>(b)]) << b;
+    // Inside a comment a star is a copied token of its own unless a star or a slash follows, a
+    // slash unless a star follows; a literal's quote never is (it may end the literal).
+    const condition_stops &comment = sets[IN_BLOCK_COMMENT];
+    const int star = comment.lone['*'];
+    const int slash = comment.lone['/'];
+    ASSERT_GT(star, 0);
+    ASSERT_GT(slash, 0);
+    EXPECT_TRUE(comment.lone_ends[static_cast<std::size_t>(star - 1)][' ']);
+    EXPECT_FALSE(comment.lone_ends[static_cast<std::size_t>(star - 1)]['*']);
+    EXPECT_FALSE(comment.lone_ends[static_cast<std::size_t>(star - 1)]['/']);
+    EXPECT_TRUE(comment.lone_ends[static_cast<std::size_t>(slash - 1)]['x']);
+    EXPECT_FALSE(comment.lone_ends[static_cast<std::size_t>(slash - 1)]['*']);
+    EXPECT_EQ(sets[IN_STRING].lone['\''], 0);
+    EXPECT_EQ(normal.lone['*'], 0);
     // Only blanks begin a token that an empty query buffer drops; a run that starts with a word
     // is copied into it.
     EXPECT_EQ(normal.text_first.count(), 5u);

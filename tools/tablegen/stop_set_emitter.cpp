@@ -94,7 +94,8 @@ std::string emit_stop_sets_source(const stop_sets &sets) {
         const bool exact = nibble_tables(scan, low, high);
         out << "    // " << condition_names[condition] << "\n    {\n"
             << "    " << mode_name(set.mode) << ", " << (set.needs_text ? "true" : "false") << ", "
-            << (set.needs_unwatched ? "true" : "false") << ", " << few_count << ", ";
+            << (set.needs_unwatched ? "true" : "false") << ", "
+            << (set.lone_ends[0].any() ? "true" : "false") << ", " << few_count << ", ";
         write_list(out, few_count > 0 ? few : std::vector<int>{}, few_bytes);
         out << ",\n    " << (exact ? "true" : "false") << ", ";
         write_list(out, low, 16);
@@ -112,6 +113,15 @@ std::string emit_stop_sets_source(const stop_sets &sets) {
         write_map(out, set.single_first);
         out << ",\n    // single_clean\n    ";
         write_map(out, set.single_clean);
+        out << ",\n    // lone\n    {";
+        for (int byte = 0; byte < byte_values; ++byte)
+            out << set.lone[static_cast<std::size_t>(byte)] << (byte + 1 < byte_values ? "," : "");
+        out << "},\n    // lone_ends\n    {";
+        for (const byte_set &ends : set.lone_ends) {
+            write_map(out, ends);
+            out << ",";
+        }
+        out << "}";
         out << ",\n    },\n";
     }
     out << "};\n\n}  // namespace quillscan::fast_path\n";

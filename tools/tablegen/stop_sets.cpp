@@ -271,6 +271,37 @@ byte_set bytes_of(const std::vector<bool> &classes, const std::vector<byte_set> 
     return bytes;
 }
 
+// The stop classes of an up_to_stop condition that are a token of their own, copied whole,
+// before the classes that take the token no further (note [copied runs]); at most
+// lone_ends.size() of them, the first found.
+void lone_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<byte_set> &members,
+                int condition, const std::vector<bool> &stop_class, condition_stops &out) {
+    const std::size_t columns = static_cast<std::size_t>(tables.columns());
+    std::size_t slots = 0;
+    for (std::size_t q = 1; q < columns && slots < out.lone_ends.size(); ++q) {
+        if (!stop_class[q]) continue;
+        const int state = tables.next(start_row(condition), static_cast<int>(q));
+        if (state <= 0) continue;
+        const int rule = tables.accept[static_cast<std::size_t>(state)];
+        bool whole = true;
+        for (int byte = 0; byte < byte_values && whole; ++byte)
+            if (members[q][static_cast<std::size_t>(byte)] &&
+                kind(rule, static_cast<unsigned char>(byte)) != copy_kind::copies)
+                whole = false;
+        if (!whole) continue;
+        std::vector<bool> ends(columns, false);
+        bool any = false;
+        for (std::size_t c = 1; c < columns; ++c)
+            if (tables.next(state, static_cast<int>(c)) <= 0) ends[c] = any = true;
+        if (!any) continue;
+        out.lone_ends[slots] = bytes_of(ends, members);
+        for (int byte = 0; byte < byte_values; ++byte)
+            if (members[q][static_cast<std::size_t>(byte)])
+                out.lone[static_cast<std::size_t>(byte)] = static_cast<int>(slots) + 1;
+        ++slots;
+    }
+}
+
 }  // namespace
 
 checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind) {
@@ -298,6 +329,7 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
         if (close_runs(tables, condition, members, stop_class)) {
             out.stop = bytes_of(stop_class, members);
             out.mode = copy_mode::up_to_stop;
+            lone_stops(tables, kind, members, condition, stop_class, out);
             continue;
         }
         out.stop = bytes_of(stop_class, members);

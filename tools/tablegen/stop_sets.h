@@ -39,6 +39,9 @@ using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
 //                   So is a run whose bytes after the cut are one token (a word) when that
 //                   token cannot run into the stop (a word before a dot, unlike a number);
 //   none            nothing can be copied ahead in this condition.
+// In an up_to_stop condition a stop byte that is a copied token of its own before some bytes
+// (the star of a comment's " * " margin) is passed over when one of them follows, and the run
+// goes on to the next stop.
 // The NUL inside the data is a byte of its data class like any other; the scanner stops at
 // every NUL byte and looks.
 enum class copy_mode : std::uint8_t {
@@ -58,6 +61,9 @@ struct condition_stops {
     byte_set text_first;    // needs_text: the first bytes of such tokens; a run that starts
                             // with another byte puts text in the buffer before any of them
     bool needs_unwatched;   // a copied token copies only while no statement is watched
+    std::array<int, byte_values> lone{};  // up_to_stop: 1 + the lone_ends slot of a stop byte
+                                          // that is a copied token of its own, else 0
+    std::array<byte_set, 4> lone_ends;    // per slot: the bytes before which it is alone
 };
 
 using stop_sets = std::array<condition_stops, condition_count>;

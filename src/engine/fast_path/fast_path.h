@@ -11,9 +11,18 @@ namespace quillscan::fast_path {
 
 // What an engine keeps for its fast path.
 struct settings {
-    bool on;           // off: the table engine alone, as the tests compare against
-    scanner scanning;  // the scanner this processor runs best
+    bool on;                        // off: the table engine alone, as tests compare
+    scanner scanning;               // the scanner this processor runs best
+    run_finder finders[set_count];  // with it, each condition's run finder
 };
+
+// The settings of an engine on this processor.
+inline settings best_settings() {
+    settings made{true, best_scanner(), {}};
+    for (int condition = 0; condition < set_count; ++condition)
+        made.finders[condition] = choose_run_finder(stop_sets[condition], made.scanning);
+    return made;
+}
 
 // The last stop found in a run of the matching loop, and where its run was cut: a token that
 // starts before the stop, in the same condition and buffer, has no stop byte before it either,
@@ -27,11 +36,11 @@ struct stop_memory {
 // Where the table engine must take over from a token that starts at from in condition, floor
 // and end being the start and the end of the data; from itself when nothing can be copied
 // ahead.
-inline char *copied_run_end(const stop_set &set, scanner scanning, int condition, char *from,
+inline char *copied_run_end(const stop_set &set, run_finder find, int condition, char *from,
                             const char *floor, char *end, stop_memory &memory) {
     if (memory.condition == condition && memory.stop >= from)
         return const_cast<char *>(memory.cut > from ? memory.cut : from);
-    const char *stop = find_stop(set, from, end, floor, scanning);
+    const char *stop = find(set, from, end, floor);
     const char *cut = stop;
     if (set.mode == copy_mode::up_to_boundary && cut < end &&
         !set.clean[static_cast<unsigned char>(*cut)]) {

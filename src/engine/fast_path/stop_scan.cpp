@@ -224,4 +224,59 @@ const char *find_stop(const stop_set &set, const char *from, const char *end, co
     return find_portable(set, from, end);
 }
 
+namespace {
+
+// The byte map with the scanners' signature.
+const char *find_with_map(const stop_set &set, const char *from, const char *end, const char *) {
+    return find_portable(set, from, end);
+}
+
+template <run_finder find>
+const char *passing_lone_stops(const stop_set &set, const char *from, const char *end,
+                               const char *floor) {
+    const char *stop = find(set, from, end, floor);
+    while (stop + 1 < end) {
+        const int row = set.lone[static_cast<unsigned char>(*stop)];
+        if (row == 0 || !set.lone_ends[row - 1][static_cast<unsigned char>(stop[1])]) break;
+        stop = find(set, stop + 1, end, floor);
+    }
+    return stop;
+}
+
+template <run_finder find>
+run_finder with_lone(const stop_set &set) {
+    return set.has_lone ? &passing_lone_stops<find> : find;
+}
+
+}  // namespace
+
+run_finder choose_run_finder(const stop_set &set, scanner kind) {
+    switch (kind) {
+#if QUILLSCAN_X86
+        case scanner::ssse3:
+            if (set.few_count == 1) return with_lone<find_one>(set);
+            if (set.nibbles_exact) return with_lone<find_ssse3>(set);
+            if (set.few_count > 0) return with_lone<find_sse2_few>(set);
+            break;
+        case scanner::sse2:
+            if (set.few_count == 1) return with_lone<find_one>(set);
+            if (set.few_count > 0) return with_lone<find_sse2_few>(set);
+            break;
+#endif
+#if QUILLSCAN_NEON
+        case scanner::neon:
+            if (set.nibbles_exact) return with_lone<find_neon>(set);
+            break;
+#endif
+#if QUILLSCAN_WASM_SIMD
+        case scanner::wasm:
+            if (set.nibbles_exact) return with_lone<find_wasm_simd>(set);
+            break;
+#endif
+        default:
+            break;
+    }
+    return with_lone<find_with_map>(set);
+}
+
 }  // namespace quillscan::fast_path

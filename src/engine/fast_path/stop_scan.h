@@ -26,4 +26,13 @@ scanner best_scanner();
 const char *find_stop(const stop_set &set, const char *from, const char *end, const char *floor,
                       scanner kind);
 
+// A scanner chosen for one set: where a copied run from from stops. That is find_stop's stop,
+// or past it where a stop byte is a copied token of its own before the byte after it (the star
+// of a comment's margin; note [copied runs] in the generator), the next stop that is not.
+using run_finder = const char *(*)(const stop_set &set, const char *from, const char *end,
+                                   const char *floor);
+
+// The run finder for set with the scanner kind, chosen once so that no call tests the set.
+run_finder choose_run_finder(const stop_set &set, scanner kind);
+
 }  // namespace quillscan::fast_path
