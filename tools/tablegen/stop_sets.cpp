@@ -29,6 +29,13 @@ bool is_word_byte(int byte) {
            (byte >= '0' && byte <= '9') || byte == '_' || byte >= 0x80;
 }
 
+// The copied classes: every data class outside the stop classes.
+std::vector<bool> copied_classes(const std::vector<bool> &stop_class) {
+    std::vector<bool> copied(stop_class.size(), false);
+    for (std::size_t c = 1; c < stop_class.size(); ++c) copied[c] = !stop_class[c];
+    return copied;
+}
+
 // A token in the making: the state its bytes reached and the class of its first byte.
 struct token_node {
     int state;
@@ -107,10 +114,8 @@ bool copies_at(const rule_tables &tables, copy_kind_of kind, const byte_set &fir
 void settle_stops(const rule_tables &tables, copy_kind_of kind,
                   const std::vector<byte_set> &members, int condition,
                   std::vector<bool> &stop_class, copy_needs &needs) {
-    const std::size_t columns = static_cast<std::size_t>(tables.columns());
     for (;;) {
-        std::vector<bool> copied(columns, false);
-        for (std::size_t c = 1; c < columns; ++c) copied[c] = !stop_class[c];
+        const std::vector<bool> copied = copied_classes(stop_class);
         const std::vector<token_node> nodes = explore(tables, condition, copied, copied);
         needs = {};
         int wanting = -1;
@@ -150,8 +155,7 @@ bool close_runs(const rule_tables &tables, int condition, const std::vector<byte
                 std::vector<bool> &stop_class) {
     std::vector<bool> tried = stop_class;
     for (;;) {
-        std::vector<bool> copied(tried.size(), false);
-        for (std::size_t c = 1; c < tried.size(); ++c) copied[c] = !tried[c];
+        const std::vector<bool> copied = copied_classes(tried);
         const std::vector<token_node> nodes = explore(tables, condition, copied, copied);
         const int at = continuing_token(nodes, tables, tried);
         if (at < 0) break;
@@ -202,8 +206,7 @@ std::vector<bool> text_first(const rule_tables &tables, copy_kind_of kind,
                              const std::vector<byte_set> &members, int condition,
                              const std::vector<bool> &stop_class) {
     const std::size_t columns = static_cast<std::size_t>(tables.columns());
-    std::vector<bool> copied(columns, false);
-    for (std::size_t c = 1; c < columns; ++c) copied[c] = !stop_class[c];
+    const std::vector<bool> copied = copied_classes(stop_class);
     std::vector<bool> first(columns, false);
     for (const token_node &node : explore(tables, condition, copied, copied)) {
         copy_needs needs;
@@ -217,8 +220,7 @@ std::vector<bool> text_first(const rule_tables &tables, copy_kind_of kind,
 std::vector<bool> clean_stops(const rule_tables &tables, int condition,
                               const std::vector<bool> &stop_class) {
     const std::size_t columns = static_cast<std::size_t>(tables.columns());
-    std::vector<bool> copied(columns, false);
-    for (std::size_t c = 1; c < columns; ++c) copied[c] = !stop_class[c];
+    const std::vector<bool> copied = copied_classes(stop_class);
     std::vector<bool> clean = stop_class;
     for (const token_node &node : explore(tables, condition, copied, copied))
         for (std::size_t c = 1; c < columns; ++c)
