@@ -12,15 +12,15 @@ namespace quillscan::fast_path {
 // What an engine keeps for its fast path.
 struct settings {
     bool on;                        // off: the table engine alone, as tests compare
-    scanner scanning;               // the scanner this processor runs best
-    run_finder finders[set_count];  // with it, each condition's run finder
+    run_finder finders[set_count];  // each condition's run finder, for the best scanner here
 };
 
 // The settings of an engine on this processor.
 inline settings best_settings() {
-    settings made{true, best_scanner(), {}};
+    const scanner best = best_scanner();
+    settings made{true, {}};
     for (int condition = 0; condition < set_count; ++condition)
-        made.finders[condition] = choose_run_finder(stop_sets[condition], made.scanning);
+        made.finders[condition] = choose_run_finder(stop_sets[condition], best);
     return made;
 }
 
