@@ -220,7 +220,7 @@ struct copy_ahead {
         // Words of a statement watched for a function body are looked at one by one.
         if (set.needs_unwatched && ctx->body_watch != 0) return start;
         char *to = fast_path::copied_run_end(set, finders[condition], start_state, start, begin,
-                                             end, memory);
+                                             end, memory, ctx->paren_level);
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
         return to != end ? to : nullptr;
 #else

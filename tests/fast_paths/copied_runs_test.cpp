@@ -153,6 +153,13 @@ const run_case run_cases[] = {
       "from t;insert into s(c)values(1);", "select a.b.c, x-1, abc+1, 1e.x, 9e-x, x1.2, n.'q';"},
      CW_ENC_UTF8,
      true},
+    // Parentheses inside a run are counted as it passes them: a semicolon inside them is text,
+    // a stray closer never takes the depth below none, and the depth carries over lines.
+    {"ParenthesesInRuns",
+     {"select f(a, (b)) ; x), (y; z) ;) ) (1;", "2);select (a,", "(b)", "), c)(d;e)f(", "g) ;",
+      "insert into t (a, b) values (1, 'x'), (2, (3));"},
+     CW_ENC_UTF8,
+     true},
     // A comment's margin of stars is copied over; a star before a slash, or a slash before a
     // star, still ends or nests the comment.
     {"StarsInCommentMargins",

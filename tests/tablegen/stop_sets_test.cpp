@@ -107,6 +107,18 @@ TEST(StopSets, SqlConditionsStopWhereTheirConstructsCanChangeAnything) {
     for (char b : std::string_view(" \t\n\r\f"))
         EXPECT_TRUE(normal.text_first[static_cast<unsigned char>(b)]);
     EXPECT_FALSE(normal.text_first['s']);
+    // The parentheses are tokens of one byte whatever follows: a run counts them and goes on;
+    // nothing else is counted, in no condition.
+    EXPECT_EQ(normal.counted['('], 1);
+    EXPECT_EQ(normal.counted[')'], 2);
+    for (int condition = 0; condition < condition_count; ++condition) {
+        const condition_stops &set = sets[static_cast<std::size_t>(condition)];
+        for (int b = 0; b < byte_values; ++b) {
+            if (condition == NORMAL && (b == '(' || b == ')')) continue;
+            EXPECT_EQ(set.counted[static_cast<std::size_t>(b)], 0)
+                << condition_names[condition] << " " << b;
+        }
+    }
     // After a Unicode-escape construct only blanks are copied: everything else may begin UESCAPE
     // or leave the condition.
     for (scan_condition after : {AFTER_UNICODE_IDENT, AFTER_UNICODE_STRING}) {
@@ -135,6 +147,30 @@ TEST(StopSets, ARuleThatDoesNotCopyIsNeverCopiedOver) {
     EXPECT_TRUE(escape.stop[' ']);
     // The standard string's body is another rule and still copies.
     EXPECT_FALSE((*sets)[IN_STRING].stop['a']);
+}
+
+// Made-up kinds: a parenthesis whose rule only copies is no stop of its own, so it is never
+// counted; one that does something else stays a stop that no run passes.
+copy_kind parentheses_as(copy_kind opening, copy_kind closing, int rule, unsigned char byte) {
+    const copy_kind kind = project_copy_kind(rule, byte);
+    if (kind == copy_kind::copies_opening) return opening;
+    if (kind == copy_kind::copies_closing) return closing;
+    return kind;
+}
+
+TEST(StopSets, OnlyAParenthesisThatCountsIsCountedOver) {
+    const table_build build =
+        build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
+    ASSERT_TRUE(build.tables) << build.error;
+    const checked<stop_sets> plain = derive_stop_sets(*build.tables, [](int rule, unsigned char b) {
+        return parentheses_as(copy_kind::copies, copy_kind::other, rule, b);
+    });
+    ASSERT_TRUE(plain) << plain.error;
+    const condition_stops &normal = (*plain)[NORMAL];
+    EXPECT_FALSE(normal.stop['(']);
+    EXPECT_EQ(normal.counted['('], 0);
+    EXPECT_TRUE(normal.stop[')']);
+    EXPECT_EQ(normal.counted[')'], 0);
 }
 
 }  // namespace

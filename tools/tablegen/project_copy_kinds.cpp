@@ -22,14 +22,16 @@ constexpr std::array<std::string_view, highest_rule + 1> action_names = [] {
 // echo copies its token. separation copies blanks once the query buffer holds text; a line
 // comment is taken not to copy (it is dropped, or kept by an option). word copies unless the
 // statement is watched for a function body. number_before_exponent_letter (1e) keeps the number
-// and gives the letter back, to be copied as the start of a word. Every other action is taken
-// not to copy.
+// and gives the letter back, to be copied as the start of a word. The parentheses copy and
+// count. Every other action is taken not to copy.
 copy_kind project_copy_kind(int rule, unsigned char first_byte) {
     if (rule < 1 || rule > highest_rule) return copy_kind::other;
     const std::string_view action = action_names[static_cast<std::size_t>(rule)];
     if (action == "echo") return copy_kind::copies;
     if (action == "number_before_exponent_letter") return copy_kind::copies_in_parts;
     if (action == "word") return copy_kind::copies_unwatched;
+    if (action == "open_parenthesis") return copy_kind::copies_opening;
+    if (action == "close_parenthesis") return copy_kind::copies_closing;
     if (action == "separation")
         return first_byte == '-' ? copy_kind::other : copy_kind::copies_after_text;
     return copy_kind::other;

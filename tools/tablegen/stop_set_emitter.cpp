@@ -121,6 +121,10 @@ std::string emit_stop_sets_source(const stop_sets &sets) {
             write_map(out, ends);
             out << ",";
         }
+        out << "},\n    // counted\n    {";
+        for (int byte = 0; byte < byte_values; ++byte)
+            out << set.counted[static_cast<std::size_t>(byte)]
+                << (byte + 1 < byte_values ? "," : "");
         out << "}";
         out << ",\n    },\n";
     }

@@ -92,7 +92,10 @@ bool copies_at(const rule_tables &tables, copy_kind_of kind, const byte_set &fir
     for (int byte = 0; byte < byte_values; ++byte) {
         if (!first[static_cast<std::size_t>(byte)]) continue;
         switch (kind(rule, static_cast<unsigned char>(byte))) {
+            // A counting token stays a stop, passed over only where it is known alone.
             case copy_kind::other:
+            case copy_kind::copies_opening:
+            case copy_kind::copies_closing:
                 return false;
             case copy_kind::copies_after_text:
                 needs.text = true;
@@ -254,7 +257,9 @@ void single_token_runs(const rule_tables &tables, copy_kind_of kind,
             for (int byte = 0; byte < byte_values && single; ++byte) {
                 if (!members[f][static_cast<std::size_t>(byte)]) continue;
                 const copy_kind k = kind(rule, static_cast<unsigned char>(byte));
-                if (k == copy_kind::other || k == copy_kind::copies_in_parts) single = false;
+                if (k != copy_kind::copies && k != copy_kind::copies_after_text &&
+                    k != copy_kind::copies_unwatched)
+                    single = false;
             }
             if (!single) break;
         }
@@ -304,6 +309,39 @@ void lone_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
     }
 }
 
+// The clean stop classes whose token is that one byte, whatever follows, and whose rule copies
+// it and counts a parenthesis (note [copied runs]). The NUL column is left out: from every state
+// a NUL leads into the end-of-buffer state, which ends the token where it is.
+void counted_stops(const rule_tables &tables, copy_kind_of kind,
+                   const std::vector<byte_set> &members, int condition,
+                   const std::vector<bool> &clean_class, condition_stops &out) {
+    const std::size_t columns = static_cast<std::size_t>(tables.columns());
+    for (std::size_t q = 1; q < columns; ++q) {
+        // The fast path reads the end marker, a NUL, as a byte that is never counted.
+        if (!clean_class[q] || members[q][0]) continue;
+        const int state = tables.next(start_row(condition), static_cast<int>(q));
+        if (state <= 0) continue;
+        bool alone = true;
+        for (std::size_t c = 1; c < columns && alone; ++c)
+            if (tables.next(state, static_cast<int>(c)) > 0) alone = false;
+        if (!alone) continue;
+        const int rule = tables.accept[static_cast<std::size_t>(state)];
+        int count = -1;
+        for (int byte = 0; byte < byte_values; ++byte) {
+            if (!members[q][static_cast<std::size_t>(byte)]) continue;
+            const copy_kind k = kind(rule, static_cast<unsigned char>(byte));
+            const int here = k == copy_kind::copies_opening   ? 1
+                             : k == copy_kind::copies_closing ? 2
+                                                              : 0;
+            count = count < 0 || count == here ? here : 0;
+        }
+        if (count <= 0) continue;
+        for (int byte = 0; byte < byte_values; ++byte)
+            if (members[q][static_cast<std::size_t>(byte)])
+                out.counted[static_cast<std::size_t>(byte)] = count;
+    }
+}
+
 }  // namespace
 
 checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind) {
@@ -332,6 +370,7 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
             out.stop = bytes_of(stop_class, members);
             out.mode = copy_mode::up_to_stop;
             lone_stops(tables, kind, members, condition, stop_class, out);
+            counted_stops(tables, kind, members, condition, stop_class, out);
             continue;
         }
         out.stop = bytes_of(stop_class, members);
@@ -339,7 +378,9 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
         out.boundary = bytes_of(boundary, members);
         out.mode = out.boundary.any() ? copy_mode::up_to_boundary : copy_mode::none;
         if (out.mode == copy_mode::up_to_boundary) {
-            out.clean = bytes_of(clean_stops(tables, condition, stop_class), members);
+            const std::vector<bool> clean_class = clean_stops(tables, condition, stop_class);
+            out.clean = bytes_of(clean_class, members);
+            counted_stops(tables, kind, members, condition, clean_class, out);
             std::vector<bool> first;
             std::vector<bool> clean;
             single_token_runs(tables, kind, members, condition, stop_class, boundary, first, clean);

@@ -20,6 +20,8 @@ enum class copy_kind : std::uint8_t {
     copies_in_parts,    // as copies, but gives bytes back to be matched again (1e: the e)
     copies_after_text,  // as copies once the query buffer holds text; dropped before that
     copies_unwatched,   // as copies while no statement is watched for a function body
+    copies_opening,     // as copies, and counts one parenthesis more
+    copies_closing,     // as copies, and counts one parenthesis less, never below none
 };
 
 // The kind of the rule numbered rule for a token that begins with first_byte.
@@ -41,7 +43,9 @@ using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
 //   none            nothing can be copied ahead in this condition.
 // In an up_to_stop condition a stop byte that is a copied token of its own before some bytes
 // (the star of a comment's " * " margin) is passed over when one of them follows, and the run
-// goes on to the next stop.
+// goes on to the next stop. A clean stop byte that is a token of one byte whatever follows, and
+// whose rule copies it and counts a parenthesis, is counted and passed over in either mode; the
+// run goes on from the byte after it, which starts a token (so a cut never goes back past it).
 // The NUL inside the data is a byte of its data class like any other; the scanner stops at
 // every NUL byte and looks.
 enum class copy_mode : std::uint8_t {
@@ -61,9 +65,11 @@ struct condition_stops {
     byte_set text_first;    // needs_text: the first bytes of such tokens; a run that starts
                             // with another byte puts text in the buffer before any of them
     bool needs_unwatched;   // a copied token copies only while no statement is watched
-    std::array<int, byte_values> lone{};  // up_to_stop: 1 + the lone_ends slot of a stop byte
-                                          // that is a copied token of its own, else 0
-    std::array<byte_set, 4> lone_ends;    // per slot: the bytes before which it is alone
+    std::array<int, byte_values> lone{};     // up_to_stop: 1 + the lone_ends slot of a stop byte
+                                             // that is a copied token of its own, else 0
+    std::array<byte_set, 4> lone_ends;       // per slot: the bytes before which it is alone
+    std::array<int, byte_values> counted{};  // 1: a stop byte passed as an opening parenthesis,
+                                             // 2: as a closing one; else 0
 };
 
 using stop_sets = std::array<condition_stops, condition_count>;

@@ -35,16 +35,27 @@ struct stop_memory {
 
 // Where the table engine must take over from a token that starts at from in condition, floor
 // and end being the start and the end of the data; from itself when nothing can be copied
-// ahead.
+// ahead. The parentheses passed over on the way are counted in parens, as their rules would
+// count them. The memory never holds one: a later token of the run starts after them.
 inline char *copied_run_end(const stop_set &set, run_finder find, int condition, char *from,
-                            const char *floor, char *end, stop_memory &memory) {
+                            const char *floor, char *end, stop_memory &memory, int &parens) {
     if (memory.condition == condition && memory.stop >= from)
         return const_cast<char *>(memory.cut > from ? memory.cut : from);
     const char *stop = find(set, from, end, floor);
+    const char *after = from;  // where the last token before the stop may start, at the earliest
+    // The end marker is a NUL, which is never counted.
+    for (std::uint8_t counted; (counted = set.counted[static_cast<unsigned char>(*stop)]) != 0;) {
+        if (counted == counted_opening)
+            ++parens;
+        else if (parens > 0)
+            --parens;
+        after = stop + 1;
+        stop = find(set, after, end, floor);
+    }
     const char *cut = stop;
     if (set.mode == copy_mode::up_to_boundary && cut < end &&
         !set.clean[static_cast<unsigned char>(*cut)]) {
-        while (cut > from && !set.boundary[static_cast<unsigned char>(cut[-1])]) --cut;
+        while (cut > after && !set.boundary[static_cast<unsigned char>(cut[-1])]) --cut;
         // One token from the cut to the stop that cannot run into it (a word before a dot).
         if (cut < stop && set.single_first[static_cast<unsigned char>(*cut)] &&
             set.single_clean[static_cast<unsigned char>(*stop)])

@@ -37,7 +37,12 @@ struct stop_set {
     std::uint8_t lone[256];          // up_to_stop: 1 + the lone_ends row of a stop byte that is
                                      // a copied token of its own before some bytes, else 0
     std::uint8_t lone_ends[4][256];  // per row: 1 for a byte before which that token is alone
+    std::uint8_t counted[256];       // 1: an opening parenthesis passed over and counted,
+                                     // 2: a closing one; 0: no such stop
 };
+
+inline constexpr std::uint8_t counted_opening = 1;
+inline constexpr std::uint8_t counted_closing = 2;
 
 // One per condition, indexed by its number; generated (fast_path_tables.cpp).
 inline constexpr int set_count = 12;  // the statement lexer's conditions (checked where known)
