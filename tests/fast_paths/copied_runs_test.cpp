@@ -81,7 +81,8 @@ TEST(StopScan, RunFindersPassLoneStopsAsTheByteMapsSay) {
                     return at;
                 };
                 const char *expected = stop_from(begin + from);
-                while (expected + 1 < end && set.lone[static_cast<unsigned char>(*expected)] &&
+                while (set.has_lone && expected + 1 < end &&
+                       set.lone[static_cast<unsigned char>(*expected)] &&
                        set.lone_ends[set.lone[static_cast<unsigned char>(*expected)] - 1]
                                     [static_cast<unsigned char>(expected[1])])
                     expected = stop_from(expected + 1);
@@ -158,6 +159,14 @@ const run_case run_cases[] = {
     {"ParenthesesInRuns",
      {"select f(a, (b)) ; x), (y; z) ;) ) (1;", "2);select (a,", "(b)", "), c)(d;e)f(", "g) ;",
       "insert into t (a, b) values (1, 'x'), (2, (3));"},
+     CW_ENC_UTF8,
+     true},
+    // A dot before a name and an operator byte before a blank are passed where the run is
+    // copied up to them; after a number, before a digit or another operator byte, and at the
+    // end of a line the tables take them.
+    {"LoneStopsInStatements",
+     {"select a.b.c, t.col+1, x*y, x * y, 1.5.x, 1.e5, a..b, s.t.'q', f(x).y, a+-b, a <= b,",
+      "a:b, a::b, a := b, $1.x, e.x'y', :v.w, a.", "b+", "-c %", "^ $", "x;"},
      CW_ENC_UTF8,
      true},
     // A comment's margin of stars is copied over; a star before a slash, or a slash before a

@@ -100,7 +100,21 @@ TEST(StopSets, SqlConditionsStopWhereTheirConstructsCanChangeAnything) {
     EXPECT_TRUE(comment.lone_ends[static_cast<std::size_t>(slash - 1)]['x']);
     EXPECT_FALSE(comment.lone_ends[static_cast<std::size_t>(slash - 1)]['*']);
     EXPECT_EQ(sets[IN_STRING].lone['\''], 0);
-    EXPECT_EQ(normal.lone['*'], 0);
+    // In a statement a dot is a token of its own unless a digit or a dot follows, an operator
+    // byte unless another one follows (a run copied up to one passes it); a quote or a
+    // parenthesis never is a copied token.
+    const int dot = normal.lone['.'];
+    const int star_op = normal.lone['*'];
+    ASSERT_GT(dot, 0);
+    ASSERT_GT(star_op, 0);
+    EXPECT_TRUE(normal.lone_ends[static_cast<std::size_t>(dot - 1)]['p']);
+    EXPECT_FALSE(normal.lone_ends[static_cast<std::size_t>(dot - 1)]['5']);
+    EXPECT_FALSE(normal.lone_ends[static_cast<std::size_t>(dot - 1)]['.']);
+    EXPECT_TRUE(normal.lone_ends[static_cast<std::size_t>(star_op - 1)][' ']);
+    EXPECT_FALSE(normal.lone_ends[static_cast<std::size_t>(star_op - 1)]['=']);
+    EXPECT_EQ(normal.lone['+'], star_op);
+    EXPECT_EQ(normal.lone['\''], 0);
+    EXPECT_EQ(normal.lone['('], 0);
     // Only blanks begin a token that an empty query buffer drops; a run that starts with a word
     // is copied into it.
     EXPECT_EQ(normal.text_first.count(), 5u);

@@ -95,7 +95,8 @@ std::string emit_stop_sets_source(const stop_sets &sets) {
         out << "    // " << condition_names[condition] << "\n    {\n"
             << "    " << mode_name(set.mode) << ", " << (set.needs_text ? "true" : "false") << ", "
             << (set.needs_unwatched ? "true" : "false") << ", "
-            << (set.lone_ends[0].any() ? "true" : "false") << ", " << few_count << ", ";
+            << (set.mode == copy_mode::up_to_stop && set.lone_ends[0].any() ? "true" : "false")
+            << ", " << few_count << ", ";
         write_list(out, few_count > 0 ? few : std::vector<int>{}, few_bytes);
         out << ",\n    " << (exact ? "true" : "false") << ", ";
         write_list(out, low, 16);

@@ -279,13 +279,13 @@ byte_set bytes_of(const std::vector<bool> &classes, const std::vector<byte_set> 
 }
 
 // The stop classes of an up_to_stop condition that are a token of their own, copied whole,
-// before the classes that take the token no further (note [copied runs]); at most
-// lone_ends.size() of them, the first found.
+// before the classes that take the token no further (note [copied runs]); as many as
+// lone_ends.size() different sets of such classes hold, the first found.
 void lone_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<byte_set> &members,
                 int condition, const std::vector<bool> &stop_class, condition_stops &out) {
     const std::size_t columns = static_cast<std::size_t>(tables.columns());
     std::size_t slots = 0;
-    for (std::size_t q = 1; q < columns && slots < out.lone_ends.size(); ++q) {
+    for (std::size_t q = 1; q < columns; ++q) {
         if (!stop_class[q]) continue;
         const int state = tables.next(start_row(condition), static_cast<int>(q));
         if (state <= 0) continue;
@@ -301,11 +301,17 @@ void lone_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
         for (std::size_t c = 1; c < columns; ++c)
             if (tables.next(state, static_cast<int>(c)) <= 0) ends[c] = any = true;
         if (!any) continue;
-        out.lone_ends[slots] = bytes_of(ends, members);
+        // Stops alike (the operator bytes) share a slot.
+        const byte_set bytes = bytes_of(ends, members);
+        std::size_t slot = 0;
+        while (slot < slots && out.lone_ends[slot] != bytes) ++slot;
+        if (slot == slots) {
+            if (slots == out.lone_ends.size()) continue;
+            out.lone_ends[slots++] = bytes;
+        }
         for (int byte = 0; byte < byte_values; ++byte)
             if (members[q][static_cast<std::size_t>(byte)])
-                out.lone[static_cast<std::size_t>(byte)] = static_cast<int>(slots) + 1;
-        ++slots;
+                out.lone[static_cast<std::size_t>(byte)] = static_cast<int>(slot) + 1;
     }
 }
 
@@ -381,6 +387,7 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
             const std::vector<bool> clean_class = clean_stops(tables, condition, stop_class);
             out.clean = bytes_of(clean_class, members);
             counted_stops(tables, kind, members, condition, clean_class, out);
+            lone_stops(tables, kind, members, condition, stop_class, out);
             std::vector<bool> first;
             std::vector<bool> clean;
             single_token_runs(tables, kind, members, condition, stop_class, boundary, first, clean);

@@ -43,11 +43,12 @@ using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
 //   none            nothing can be copied ahead in this condition.
 // In an up_to_stop condition a stop byte that is a copied token of its own before some bytes
 // (the star of a comment's " * " margin) is passed over when one of them follows, and the run
-// goes on to the next stop. A clean stop byte that is a token of one byte whatever follows, and
-// whose rule copies it and counts a parenthesis, is counted and passed over in either mode; the
-// run goes on from the byte after it, which starts a token (so a cut never goes back past it).
-// The NUL inside the data is a byte of its data class like any other; the scanner stops at
-// every NUL byte and looks.
+// goes on to the next stop; in an up_to_boundary condition such a byte (a dot before a name)
+// is passed over only when the run is copied up to it. A clean stop byte that is a token of one
+// byte whatever follows, and whose rule copies it and counts a parenthesis, is counted and passed
+// over in either mode; the run goes on from the byte after it, which starts a token (so a cut never
+// goes back past it). The NUL inside the data is a byte of its data class like any other; the
+// scanner stops at every NUL byte and looks.
 enum class copy_mode : std::uint8_t {
     none,
     up_to_stop,
@@ -65,8 +66,8 @@ struct condition_stops {
     byte_set text_first;    // needs_text: the first bytes of such tokens; a run that starts
                             // with another byte puts text in the buffer before any of them
     bool needs_unwatched;   // a copied token copies only while no statement is watched
-    std::array<int, byte_values> lone{};     // up_to_stop: 1 + the lone_ends slot of a stop byte
-                                             // that is a copied token of its own, else 0
+    std::array<int, byte_values> lone{};     // 1 + the lone_ends slot of a stop byte that is a
+                                             // copied token of its own, else 0
     std::array<byte_set, 4> lone_ends;       // per slot: the bytes before which it is alone
     std::array<int, byte_values> counted{};  // 1: a stop byte passed as an opening parenthesis,
                                              // 2: as a closing one; else 0

@@ -36,33 +36,45 @@ struct stop_memory {
 // Where the table engine must take over from a token that starts at from in condition, floor
 // and end being the start and the end of the data; from itself when nothing can be copied
 // ahead. The parentheses passed over on the way are counted in parens, as their rules would
-// count them. The memory never holds one: a later token of the run starts after them.
+// count them; a stop byte that is a copied token of its own before the byte after it (a dot
+// before a name) is passed over when the run is copied up to it. Either way the next token
+// starts after it, so the memory and the cut only ever look at the bytes after the last one.
 inline char *copied_run_end(const stop_set &set, run_finder find, int condition, char *from,
                             const char *floor, char *end, stop_memory &memory, int &parens) {
     if (memory.condition == condition && memory.stop >= from)
         return const_cast<char *>(memory.cut > from ? memory.cut : from);
-    const char *stop = find(set, from, end, floor);
     const char *after = from;  // where the last token before the stop may start, at the earliest
-    // The end marker is a NUL, which is never counted.
-    for (std::uint8_t counted; (counted = set.counted[static_cast<unsigned char>(*stop)]) != 0;) {
-        if (counted == counted_opening)
-            ++parens;
-        else if (parens > 0)
-            --parens;
-        after = stop + 1;
-        stop = find(set, after, end, floor);
+    for (;;) {
+        const char *stop = find(set, after, end, floor);
+        const auto at = static_cast<unsigned char>(*stop);
+        // The end marker is a NUL, which is never counted.
+        if (const std::uint8_t counted = set.counted[at]) {
+            if (counted == counted_opening)
+                ++parens;
+            else if (parens > 0)
+                --parens;
+            after = stop + 1;
+            continue;
+        }
+        const char *cut = stop;
+        if (set.mode == copy_mode::up_to_boundary && stop < end) {
+            if (!set.clean[at]) {
+                while (cut > after && !set.boundary[static_cast<unsigned char>(cut[-1])]) --cut;
+                // One token from the cut to the stop that cannot run into it (a word before a
+                // dot).
+                if (cut < stop && set.single_first[static_cast<unsigned char>(*cut)] &&
+                    set.single_clean[at])
+                    cut = stop;
+            }
+            if (cut == stop && set.lone[at] != 0 &&
+                set.lone_ends[set.lone[at] - 1][static_cast<unsigned char>(stop[1])]) {
+                after = stop + 1;
+                continue;
+            }
+        }
+        memory = {condition, stop, cut};
+        return const_cast<char *>(cut);
     }
-    const char *cut = stop;
-    if (set.mode == copy_mode::up_to_boundary && cut < end &&
-        !set.clean[static_cast<unsigned char>(*cut)]) {
-        while (cut > after && !set.boundary[static_cast<unsigned char>(cut[-1])]) --cut;
-        // One token from the cut to the stop that cannot run into it (a word before a dot).
-        if (cut < stop && set.single_first[static_cast<unsigned char>(*cut)] &&
-            set.single_clean[static_cast<unsigned char>(*stop)])
-            cut = stop;
-    }
-    memory = {condition, stop, cut};
-    return const_cast<char *>(cut);
 }
 
 }  // namespace quillscan::fast_path

@@ -19,7 +19,7 @@ struct stop_set {
     copy_mode mode;                  // how a run ends
     bool needs_text;                 // copy only once the query buffer holds text
     bool needs_unwatched;            // copy only while no statement is watched for a body
-    bool has_lone;                   // some stop byte may be a copied token of its own
+    bool has_lone;                   // up_to_stop: the run finder passes lone stops
     std::uint8_t few_count;          // 1..few_bytes: the scan set is few[]; 0: it is larger
     std::uint8_t few[few_bytes];     // the scan set's bytes, the first repeated
     bool nibbles_exact;              // scan set membership is low[b & 15] & high[b >> 4]
@@ -34,8 +34,8 @@ struct stop_set {
     std::uint8_t single_first[256];  // up_to_boundary: 1 for a byte that begins a run of one
                                      // token up to its stop
     std::uint8_t single_clean[256];  // 1 for a stop byte none of those tokens runs into
-    std::uint8_t lone[256];          // up_to_stop: 1 + the lone_ends row of a stop byte that is
-                                     // a copied token of its own before some bytes, else 0
+    std::uint8_t lone[256];          // 1 + the lone_ends row of a stop byte that is a copied
+                                     // token of its own before some bytes, else 0
     std::uint8_t lone_ends[4][256];  // per row: 1 for a byte before which that token is alone
     std::uint8_t counted[256];       // 1: an opening parenthesis passed over and counted,
                                      // 2: a closing one; 0: no such stop
