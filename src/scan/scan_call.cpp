@@ -2,6 +2,7 @@
 // condition it stopped in into an outcome and a continuation kind.
 #include "buffer_state.h"
 #include "conditions.h"
+#include "copied_rests.h"
 #include "function_body_actions.h"
 #include "quillscan/quillscan_shared.h"
 #include "scan_fatal.h"
@@ -54,6 +55,21 @@ scan_outcome line_end(const quill_scan_context *ctx, KXExpBuffer query_buf,
     return OUTCOME_INCOMPLETE;
 }
 
+// Copies the rest of the line when one run of the loop would copy all of it, and leaves the
+// engine as that run leaves it; out of line, so that a statement's line pays only the test
+// before it.
+[[gnu::noinline]] bool copied_whole(quill_scan_context *ctx, KXExpBuffer query_buf, int condition) {
+    engine_state *engine = ctx->engine;
+    char *end = engine::copied_rest_end(engine, ctx->line_buffer, condition);
+    if (end == nullptr) return false;
+    char *start = engine->position;
+    ctx->start_pending = query_buf->len == 0;  // note [statement start]
+    if (end > start) quillscan_emit(ctx, start, static_cast<int>(end - start));
+    ctx->start_pending = false;
+    engine::copy_rest(engine, ctx->line_buffer, condition, end, nullptr);
+    return true;
+}
+
 }  // namespace
 
 extern "C" scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_buf,
@@ -74,11 +90,16 @@ extern "C" scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_bu
         // end of input, which keeps the condition and appends nothing: the engine is left as
         // that run leaves it, without the run.
         const int condition = ctx->saved_condition;
-        if (engine::used_up(engine, ctx->line_buffer) &&
-            static_cast<unsigned>(condition) < condition_count) {
-            engine::meet_end(engine, ctx->line_buffer, condition, nullptr);
-            ctx->start_pending = false;
-            return line_end(ctx, query_buf, cont);
+        if (static_cast<unsigned>(condition) < condition_count) {
+            if (engine::used_up(engine, ctx->line_buffer)) {
+                engine::meet_end(engine, ctx->line_buffer, condition, nullptr);
+                ctx->start_pending = false;
+                return line_end(ctx, query_buf, cont);
+            }
+            // A line inside a comment, a literal or a body that goes on past it is copied
+            // whole, as the loop's one run would copy it before the end of input.
+            if (engine::rest_may_be_copied(condition) && copied_whole(ctx, query_buf, condition))
+                return line_end(ctx, query_buf, cont);
         }
     } else {
         engine::make_current(ctx->expansion_stack->engine_buffer, engine);

@@ -1,6 +1,8 @@
 // A scan call that finds its line used up (an empty line, or the call after the last
-// semicolon) does not run the matching loop: it must leave the engine, the line's buffer and the
-// context exactly as a run of the loop leaves them, in every condition and on both engine paths.
+// semicolon), or a line inside a comment, a literal or a body that one copied run takes whole,
+// does not run the matching loop: it must leave the engine, the line's buffer, the context and
+// the query buffer exactly as a run of the loop leaves them, in every condition and on both
+// engine paths.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -148,6 +150,61 @@ TEST(UsedUpLine, LeavesWhatTheMatchingLoopLeaves) {
                         lx->take();
                     }
                     EXPECT_EQ(skipped.scan_lines({"y;", ""}), run.scan_lines({"y;", ""}));
+                }
+            }
+        }
+    }
+}
+
+TEST(WholeLine, LeavesWhatTheMatchingLoopLeaves) {
+    // Lines that a body condition's run copies whole, and lines with a stop that it does not
+    // (a quote, a dollar, a comment's end), in every condition; in an encoding that masks, the
+    // bytes go out restored. The query buffer is empty or holds text, as the statement start
+    // depends on it.
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        int encoding;
+    } lines[] = {
+        {"x", CW_ENC_UTF8},
+        {" * a margin * of ** stars / and slashes", CW_ENC_UTF8},
+        {"a;b\\c:d -- e", CW_ENC_UTF8},
+        {"it''s", CW_ENC_UTF8},
+        {"x $ y $a b", CW_ENC_UTF8},
+        {"end */ x", CW_ENC_UTF8},
+        {"a\0b", CW_ENC_UTF8},
+        {"\x95\x5c; \x95\x5c'", CW_ENC_SJIS},
+        {"\x95\x5c; x", CW_ENC_SJIS},
+    };
+    for (bool fast : {true, false}) {
+        for (bool holds_text : {false, true}) {
+            for (int condition = 0; condition < condition_count; ++condition) {
+                for (const auto &line : lines) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << (fast ? "fast " : "tables ") << condition_names[condition]
+                                 << (holds_text ? " after text" : "") << " "
+                                 << ::testing::PrintToString(line.text));
+                    lexer skipped;  // through the scan call
+                    lexer run;      // through the loop
+                    for (lexer *lx : {&skipped, &run}) {
+                        engine::use_fast_path(lx->ctx->engine, fast);
+                        lx->scan_line("");  // the engine's first run is behind it
+                        if (holds_text) appendBinaryKXExpBuffer(lx->query, "q\n", 2);
+                        lx->ctx->saved_condition = condition;
+                        lx->setup(line.text, line.encoding);
+                    }
+                    ASSERT_EQ(seen(skipped), seen(run));
+                    const scan_step a = skipped.scan();
+                    const int result = run_loop(run);
+                    EXPECT_EQ(seen(skipped), seen(run));
+                    EXPECT_EQ(a.text, run.text());
+                    if (result != LEX_END_OF_INPUT) continue;
+                    for (lexer *lx : {&skipped, &run}) {
+                        lx->finish();
+                        lx->take();
+                    }
+                    EXPECT_EQ(skipped.scan_lines({"y';", "*/ $$ \" z;", ""}),
+                              run.scan_lines({"y';", "*/ $$ \" z;", ""}));
                 }
             }
         }
