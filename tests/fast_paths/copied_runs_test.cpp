@@ -64,7 +64,7 @@ TEST(StopScan, EveryScannerFindsWhatTheByteMapFinds) {
 // star and the slash inside a comment, unless they begin or end one; a dollar in a body).
 TEST(StopScan, RunFindersPassLoneStopsAsTheByteMapsSay) {
     std::mt19937 random(16);
-    const std::string pieces = " * ** */ /* / $ $a$ $$ ' '' x\n\0"s;
+    const std::string pieces = " * ** */ /* / $ $a$ $$ ' '' \\' \\ x\n\0"s;
     for (int round = 0; round < 300; ++round) {
         std::string text;
         while (text.size() < static_cast<std::size_t>(random() % 90)) {

@@ -91,6 +91,33 @@ const char *find_one(const stop_set &set, const char *from, const char *end, con
     return after_tail(from, end, hits(end - 16));  // note [short tails]
 }
 
+// Two bytes to find (a comment's star and slash, an escape string's quote and backslash): two
+// compares a block, in the steps of find_one.
+const char *find_two(const stop_set &set, const char *from, const char *end, const char *floor) {
+    const __m128i first = _mm_set1_epi8(static_cast<char>(set.few[0]));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(set.few[1]));
+    const auto hits = [first, second](const char *at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second))));
+    };
+    if (end - from >= 16) {
+        if (const unsigned mask = hits(from)) return from + first_bit(mask);
+        from += 16;
+    }
+    for (; end - from >= 32; from += 32) {
+        const unsigned mask = hits(from) | hits(from + 16) << 16;
+        if (mask != 0) return from + first_bit(mask);
+    }
+    if (end - from >= 16) {
+        if (const unsigned mask = hits(from)) return from + first_bit(mask);
+        from += 16;
+    }
+    if (from == end) return end;
+    if (end - floor < 16) return find_portable(set, from, end);
+    return after_tail(from, end, hits(end - 16));  // note [short tails]
+}
+
 // The 16 bytes at at, one bit each: set for a byte of the scan set.
 [[gnu::target("ssse3"), gnu::always_inline]] inline unsigned nibble_hits(const char *at,
                                                                          __m128i low,
@@ -200,11 +227,13 @@ const char *find_stop(const stop_set &set, const char *from, const char *end, co
 #if QUILLSCAN_X86
         case scanner::ssse3:
             if (set.few_count == 1) return find_one(set, from, end, floor);
+            if (set.few_count == 2) return find_two(set, from, end, floor);
             if (set.nibbles_exact) return find_ssse3(set, from, end, floor);
             if (set.few_count > 0) return find_sse2_few(set, from, end, floor);
             break;
         case scanner::sse2:
             if (set.few_count == 1) return find_one(set, from, end, floor);
+            if (set.few_count == 2) return find_two(set, from, end, floor);
             if (set.few_count > 0) return find_sse2_few(set, from, end, floor);
             break;
 #endif
@@ -255,11 +284,13 @@ run_finder choose_run_finder(const stop_set &set, scanner kind) {
 #if QUILLSCAN_X86
         case scanner::ssse3:
             if (set.few_count == 1) return with_lone<find_one>(set);
+            if (set.few_count == 2) return with_lone<find_two>(set);
             if (set.nibbles_exact) return with_lone<find_ssse3>(set);
             if (set.few_count > 0) return with_lone<find_sse2_few>(set);
             break;
         case scanner::sse2:
             if (set.few_count == 1) return with_lone<find_one>(set);
+            if (set.few_count == 2) return with_lone<find_two>(set);
             if (set.few_count > 0) return with_lone<find_sse2_few>(set);
             break;
 #endif
