@@ -118,6 +118,69 @@ const char *find_two(const stop_set &set, const char *from, const char *end, con
     return after_tail(from, end, hits(end - 16));  // note [short tails]
 }
 
+// Whether the stop byte at stop, before end, is a copied token of its own before the byte after
+// it (note [copied runs] in the generator).
+inline bool passes(const stop_set &set, const char *stop, const char *end) {
+    if (stop + 1 >= end) return false;
+    const int row = set.lone[static_cast<unsigned char>(*stop)];
+    return row != 0 && set.lone_ends[row - 1][static_cast<unsigned char>(stop[1])];
+}
+
+// The first stop in [from, end) that is not passed, or end; byte by byte.
+const char *passing_by_map(const stop_set &set, const char *from, const char *end) {
+    for (; from < end; ++from)
+        if (set.scan[static_cast<unsigned char>(*from)] && !passes(set, from, end)) return from;
+    return end;
+}
+
+// note [stops in a block]: where lone stops are passed (a comment's margin), the stops of a
+// block are taken from its mask one after another, so that passing one costs no new look at the
+// block; hits gives the mask of the 16 bytes at a pointer. Two blocks a step where 32 bytes are
+// left, as the scanners without passing.
+template <class Hits>
+[[gnu::always_inline]] inline const char *passing_in_blocks(const stop_set &set, const char *from,
+                                                            const char *end, const char *floor,
+                                                            Hits hits) {
+    for (;;) {
+        const char *base = from;
+        unsigned mask;
+        if (end - from >= 32) {
+            mask = hits(from) | hits(from + 16) << 16;
+            from += 32;
+        } else if (end - from >= 16) {
+            mask = hits(from);
+            from += 16;
+        } else {
+            if (from == end) return end;
+            if (end - floor < 16) return passing_by_map(set, from, end);
+            mask = hits(end - 16) >> (16 - (end - from));  // note [short tails]
+            from = end;
+        }
+        for (; mask != 0; mask &= mask - 1) {
+            const char *stop = base + first_bit(mask);
+            if (!passes(set, stop, end)) return stop;
+        }
+    }
+}
+
+const char *passing_one(const stop_set &set, const char *from, const char *end, const char *floor) {
+    const __m128i byte = _mm_set1_epi8(static_cast<char>(set.few[0]));
+    return passing_in_blocks(set, from, end, floor, [byte](const char *at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, byte)));
+    });
+}
+
+const char *passing_two(const stop_set &set, const char *from, const char *end, const char *floor) {
+    const __m128i first = _mm_set1_epi8(static_cast<char>(set.few[0]));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(set.few[1]));
+    return passing_in_blocks(set, from, end, floor, [first, second](const char *at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second))));
+    });
+}
+
 // The 16 bytes at at, one bit each: set for a byte of the scan set.
 [[gnu::target("ssse3"), gnu::always_inline]] inline unsigned nibble_hits(const char *at,
                                                                          __m128i low,
@@ -283,14 +346,14 @@ run_finder choose_run_finder(const stop_set &set, scanner kind) {
     switch (kind) {
 #if QUILLSCAN_X86
         case scanner::ssse3:
-            if (set.few_count == 1) return with_lone<find_one>(set);
-            if (set.few_count == 2) return with_lone<find_two>(set);
+            if (set.few_count == 1) return set.has_lone ? passing_one : find_one;
+            if (set.few_count == 2) return set.has_lone ? passing_two : find_two;
             if (set.nibbles_exact) return with_lone<find_ssse3>(set);
             if (set.few_count > 0) return with_lone<find_sse2_few>(set);
             break;
         case scanner::sse2:
-            if (set.few_count == 1) return with_lone<find_one>(set);
-            if (set.few_count == 2) return with_lone<find_two>(set);
+            if (set.few_count == 1) return set.has_lone ? passing_one : find_one;
+            if (set.few_count == 2) return set.has_lone ? passing_two : find_two;
             if (set.few_count > 0) return with_lone<find_sse2_few>(set);
             break;
 #endif
