@@ -21,7 +21,8 @@ inline bool rest_may_be_copied(int condition) {
 #endif
 }
 
-// The end of the data when a run on buffer, the current one, in condition, would copy every
+// The end of the data when a run on buffer, the current one, in condition (one for which
+// rest_may_be_copied holds), would copy every
 // byte from the position up to it and then meet the end of input (note [copied to the end] in
 // the loop); otherwise nullptr. That is the loop's own first step, taken as it takes it: the
 // first run's set-up is done, the fast path is on for the buffer, the condition copies up to
@@ -29,7 +30,6 @@ inline bool rest_may_be_copied(int condition) {
 // meets none before the end. The held byte is written back first, as every run begins.
 inline char *copied_rest_end(engine_state *engine, source_buffer *buffer, int condition) {
 #if QUILLSCAN_FAST_PATH
-    if (!rest_may_be_copied(condition)) return nullptr;
     const fast_path::stop_set &set = fast_path::stop_sets[condition];
     const fast_path::settings &fast = storage_of(engine)->fast;
     if (!fast.on || !engine->initialized || buffer->refill != 0 || !rules::coalesce_echoes)

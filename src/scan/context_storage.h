@@ -34,6 +34,17 @@ inline context_storage *storage_of(quill_scan_context *ctx) {
     return reinterpret_cast<context_storage *>(ctx);
 }
 
+inline const context_storage *storage_of(const quill_scan_context *ctx) {
+    return reinterpret_cast<const context_storage *>(ctx);
+}
+
+// Whether bytes of the current source's scan text go out as they stand: the encoding never
+// masks, or they are the line's and nothing in it was masked.
+inline bool scan_text_is_plain(const quill_scan_context *ctx) {
+    return ctx->encoding_is_safe ||
+           (ctx->current_scan_text == ctx->line_scan_text && !storage_of(ctx)->line_masked);
+}
+
 // Builds the line's scan text and engine buffer as quillscan_prepare_buffer does, in the spare
 // text and record when there are, and makes the line the current source (source_text.cpp).
 void prepare_line(quill_scan_context *ctx, const char *line, int length);

@@ -2,7 +2,9 @@
 // condition it stopped in into an outcome and a continuation kind.
 #include "buffer_state.h"
 #include "conditions.h"
+#include "context_storage.h"
 #include "copied_rests.h"
+#include "fitting_append.h"
 #include "function_body_actions.h"
 #include "quillscan/quillscan_shared.h"
 #include "scan_fatal.h"
@@ -63,8 +65,13 @@ scan_outcome line_end(const quill_scan_context *ctx, KXExpBuffer query_buf,
     char *end = engine::copied_rest_end(engine, ctx->line_buffer, condition);
     if (end == nullptr) return false;
     char *start = engine->position;
-    ctx->start_pending = query_buf->len == 0;  // note [statement start]
-    if (end > start) quillscan_emit(ctx, start, static_cast<int>(end - start));
+    const auto count = static_cast<std::size_t>(end - start);
+    // Mostly the query holds text and the line goes out as it stands, into room there is.
+    if (query_buf->len == 0 || !scan::scan_text_is_plain(ctx) ||
+        !kxsupport::append_fitting(query_buf, start, count)) {
+        ctx->start_pending = query_buf->len == 0;  // note [statement start]
+        if (count > 0) quillscan_emit(ctx, start, static_cast<int>(count));
+    }
     ctx->start_pending = false;
     engine::copy_rest(engine, ctx->line_buffer, condition, end, nullptr);
     return true;

@@ -163,8 +163,7 @@ extern "C" void quillscan_emit(quill_scan_context *ctx, const char *text, int le
     if (ctx->start_pending && length > 0) [[unlikely]]
         quillscan::scan::note_statement_start(ctx, text);
     // A line in which nothing was masked goes out as it stands.
-    if (ctx->encoding_is_safe || (ctx->current_scan_text == ctx->line_scan_text &&
-                                  !quillscan::scan::storage_of(ctx)->line_masked)) {
+    if (quillscan::scan::scan_text_is_plain(ctx)) {
         appendBinaryKXExpBuffer(ctx->output, text, static_cast<size_t>(length));
         return;
     }

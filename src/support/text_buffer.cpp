@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fitting_append.h"
 #include "kxsupport/kxsupport.h"
-#include "short_copy.h"
 #include "support_fatal.h"
 
 namespace {
@@ -78,12 +78,7 @@ extern "C" void appendKXExpBufferChar(KXExpBuffer buffer, char byte) {
 // Most appends are short and fit: they are copied inline, with no call to save registers for.
 extern "C" void appendBinaryKXExpBuffer(KXExpBuffer buffer, const char *bytes, size_t count) {
     if (count == 0) return;
-    const size_t len = buffer->len;
-    if (len + count + 1 > buffer->maxlen) return append_growing(buffer, bytes, count);
-    char *at = buffer->data + len;
-    kxsupport::copy_bytes(at, bytes, count);
-    buffer->len = len + count;
-    at[count] = '\0';
+    if (!kxsupport::append_fitting(buffer, bytes, count)) append_growing(buffer, bytes, count);
 }
 
 extern "C" void appendKXExpBufferStr(KXExpBuffer buffer, const char *text) {

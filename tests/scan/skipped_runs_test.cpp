@@ -194,6 +194,8 @@ TEST(WholeLine, LeavesWhatTheMatchingLoopLeaves) {
                         lx->setup(line.text, line.encoding);
                     }
                     ASSERT_EQ(seen(skipped), seen(run));
+                    // A flag left set by a caller is cleared by the call either way.
+                    skipped.ctx->start_pending = run.ctx->start_pending = true;
                     const scan_step a = skipped.scan();
                     const int result = run_loop(run);
                     EXPECT_EQ(seen(skipped), seen(run));
