@@ -22,12 +22,11 @@ inline bool rest_may_be_copied(int condition) {
 }
 
 // The end of the data when a run on buffer, the current one, in condition (one for which
-// rest_may_be_copied holds), would copy every
-// byte from the position up to it and then meet the end of input (note [copied to the end] in
-// the loop); otherwise nullptr. That is the loop's own first step, taken as it takes it: the
-// first run's set-up is done, the fast path is on for the buffer, the condition copies up to
-// its stops with nothing to wait for, the first byte is no stop, and the condition's run finder
-// meets none before the end. The held byte is written back first, as every run begins.
+// rest_may_be_copied holds), would copy every byte from the position up to it and then meet the
+// end of input (note [copied to the end] in the loop); otherwise nullptr. That is the loop's own
+// first step, taken as it takes it: the first run's set-up is done, the fast path is on for the
+// buffer, the first byte is no stop, and the condition's run finder meets none before the end.
+// The held byte is written back first, as every run begins.
 inline char *copied_rest_end(engine_state *engine, source_buffer *buffer, int condition) {
 #if QUILLSCAN_FAST_PATH
     const fast_path::stop_set &set = fast_path::stop_sets[condition];
