@@ -31,8 +31,6 @@ const char *find_portable(const stop_set &set, const char *from, const char *end
     return from;
 }
 
-#if QUILLSCAN_X86
-
 inline int first_bit(unsigned mask) {
     return __builtin_ctz(mask);
 }
@@ -45,62 +43,13 @@ inline const char *after_tail(const char *from, const char *end, unsigned block_
     return mask != 0 ? from + first_bit(mask) : end;
 }
 
-// Compare and or: few_count is 1 to 4, and the unused places repeat the first byte.
-const char *find_sse2_few(const stop_set &set, const char *from, const char *end,
-                          const char *floor) {
-    const __m128i b0 = _mm_set1_epi8(static_cast<char>(set.few[0]));
-    const __m128i b1 = _mm_set1_epi8(static_cast<char>(set.few[1]));
-    const __m128i b2 = _mm_set1_epi8(static_cast<char>(set.few[2]));
-    const __m128i b3 = _mm_set1_epi8(static_cast<char>(set.few[3]));
-    for (;; from += 16) {
-        const bool whole = end - from >= 16;
-        if (!whole && (from == end || end - floor < 16)) return find_portable(set, from, end);
-        const char *at = whole ? from : end - 16;  // note [short tails]
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3)));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-        if (!whole) return after_tail(from, end, mask);
-        if (mask != 0) return from + first_bit(mask);
-    }
-}
-
-// One byte to find (the quote of a literal, the dollar of a body): a compare per block, the
-// cheapest test there is; one block first, then two a step, as the nibble scanner.
-const char *find_one(const stop_set &set, const char *from, const char *end, const char *floor) {
-    const __m128i byte = _mm_set1_epi8(static_cast<char>(set.few[0]));
-    const auto hits = [byte](const char *at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, byte)));
-    };
-    if (end - from >= 16) {
-        if (const unsigned mask = hits(from)) return from + first_bit(mask);
-        from += 16;
-    }
-    for (; end - from >= 32; from += 32) {
-        const unsigned mask = hits(from) | hits(from + 16) << 16;
-        if (mask != 0) return from + first_bit(mask);
-    }
-    if (end - from >= 16) {
-        if (const unsigned mask = hits(from)) return from + first_bit(mask);
-        from += 16;
-    }
-    if (from == end) return end;
-    if (end - floor < 16) return find_portable(set, from, end);
-    return after_tail(from, end, hits(end - 16));  // note [short tails]
-}
-
-// Two bytes to find (a comment's star and slash, an escape string's quote and backslash): two
-// compares a block, in the steps of find_one.
-const char *find_two(const stop_set &set, const char *from, const char *end, const char *floor) {
-    const __m128i first = _mm_set1_epi8(static_cast<char>(set.few[0]));
-    const __m128i second = _mm_set1_epi8(static_cast<char>(set.few[1]));
-    const auto hits = [first, second](const char *at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        return static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second))));
-    };
+// The steps of the vector scanners, for any test of a block: hits gives the mask of the 16
+// bytes at a pointer, one bit a byte of the scan set. One block first, where stops come every
+// few bytes; then two a step, for bodies that run to tens of bytes between stops.
+template <class Hits>
+[[gnu::always_inline]] inline const char *find_in_blocks(const stop_set &set, const char *from,
+                                                         const char *end, const char *floor,
+                                                         Hits hits) {
     if (end - from >= 16) {
         if (const unsigned mask = hits(from)) return from + first_bit(mask);
         from += 16;
@@ -127,7 +76,8 @@ inline bool passes(const stop_set &set, const char *stop, const char *end) {
 }
 
 // The first stop in [from, end) that is not passed, or end; byte by byte.
-const char *passing_by_map(const stop_set &set, const char *from, const char *end) {
+[[maybe_unused]] const char *passing_by_map(const stop_set &set, const char *from,
+                                            const char *end) {
     for (; from < end; ++from)
         if (set.scan[static_cast<unsigned char>(*from)] && !passes(set, from, end)) return from;
     return end;
@@ -135,8 +85,7 @@ const char *passing_by_map(const stop_set &set, const char *from, const char *en
 
 // note [stops in a block]: where lone stops are passed (a comment's margin), the stops of a
 // block are taken from its mask one after another, so that passing one costs no new look at the
-// block; hits gives the mask of the 16 bytes at a pointer. Two blocks a step where 32 bytes are
-// left, as the scanners without passing.
+// block. Two blocks a step where 32 bytes are left, as find_in_blocks.
 template <class Hits>
 [[gnu::always_inline]] inline const char *passing_in_blocks(const stop_set &set, const char *from,
                                                             const char *end, const char *floor,
@@ -163,22 +112,69 @@ template <class Hits>
     }
 }
 
-const char *passing_one(const stop_set &set, const char *from, const char *end, const char *floor) {
-    const __m128i byte = _mm_set1_epi8(static_cast<char>(set.few[0]));
-    return passing_in_blocks(set, from, end, floor, [byte](const char *at) {
+#if QUILLSCAN_X86
+
+// Compare and or: few_count is 1 to 4, and the unused places repeat the first byte.
+const char *find_sse2_few(const stop_set &set, const char *from, const char *end,
+                          const char *floor) {
+    const __m128i b0 = _mm_set1_epi8(static_cast<char>(set.few[0]));
+    const __m128i b1 = _mm_set1_epi8(static_cast<char>(set.few[1]));
+    const __m128i b2 = _mm_set1_epi8(static_cast<char>(set.few[2]));
+    const __m128i b3 = _mm_set1_epi8(static_cast<char>(set.few[3]));
+    for (;; from += 16) {
+        const bool whole = end - from >= 16;
+        if (!whole && (from == end || end - floor < 16)) return find_portable(set, from, end);
+        const char *at = whole ? from : end - 16;  // note [short tails]
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, byte)));
-    });
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3)));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (!whole) return after_tail(from, end, mask);
+        if (mask != 0) return from + first_bit(mask);
+    }
 }
 
-const char *passing_two(const stop_set &set, const char *from, const char *end, const char *floor) {
-    const __m128i first = _mm_set1_epi8(static_cast<char>(set.few[0]));
-    const __m128i second = _mm_set1_epi8(static_cast<char>(set.few[1]));
-    return passing_in_blocks(set, from, end, floor, [first, second](const char *at) {
+// One byte to find (the quote of a literal, the dollar of a body): a compare per block, the
+// cheapest test there is.
+struct one_byte_hits {
+    __m128i byte;
+    explicit one_byte_hits(const stop_set &set)
+        : byte(_mm_set1_epi8(static_cast<char>(set.few[0]))) {}
+    unsigned operator()(const char *at) const {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, byte)));
+    }
+};
+
+// Two bytes to find (a comment's star and slash, an escape string's quote and backslash): two
+// compares and an or a block.
+struct two_byte_hits {
+    __m128i first, second;
+    explicit two_byte_hits(const stop_set &set)
+        : first(_mm_set1_epi8(static_cast<char>(set.few[0]))),
+          second(_mm_set1_epi8(static_cast<char>(set.few[1]))) {}
+    unsigned operator()(const char *at) const {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
         return static_cast<unsigned>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second))));
-    });
+    }
+};
+
+const char *find_one(const stop_set &set, const char *from, const char *end, const char *floor) {
+    return find_in_blocks(set, from, end, floor, one_byte_hits(set));
+}
+
+const char *find_two(const stop_set &set, const char *from, const char *end, const char *floor) {
+    return find_in_blocks(set, from, end, floor, two_byte_hits(set));
+}
+
+const char *passing_one(const stop_set &set, const char *from, const char *end, const char *floor) {
+    return passing_in_blocks(set, from, end, floor, one_byte_hits(set));
+}
+
+const char *passing_two(const stop_set &set, const char *from, const char *end, const char *floor) {
+    return passing_in_blocks(set, from, end, floor, two_byte_hits(set));
 }
 
 // The 16 bytes at at, one bit each: set for a byte of the scan set.
@@ -250,21 +246,64 @@ const char *find_neon(const stop_set &set, const char *from, const char *end, co
 
 // As find_neon: the swizzle of a nibble table takes the index of each byte's nibble (all below
 // 16, so no lane reads as zero for being out of range).
-const char *find_wasm_simd(const stop_set &set, const char *from, const char *end, const char *) {
-    const v128_t low = wasm_v128_load(set.nibble_low);
-    const v128_t high = wasm_v128_load(set.nibble_high);
-    const v128_t nibble = wasm_i8x16_splat(0x0f);
-    const v128_t none = wasm_i8x16_splat(0);
-    while (end - from >= 16) {
-        const v128_t v = wasm_v128_load(from);
-        const v128_t lo = wasm_i8x16_swizzle(low, wasm_v128_and(v, nibble));
+struct wasm_nibble_hits {
+    v128_t low, high;
+    explicit wasm_nibble_hits(const stop_set &set)
+        : low(wasm_v128_load(set.nibble_low)), high(wasm_v128_load(set.nibble_high)) {}
+    unsigned operator()(const char *at) const {
+        const v128_t v = wasm_v128_load(at);
+        const v128_t lo = wasm_i8x16_swizzle(low, wasm_v128_and(v, wasm_i8x16_splat(0x0f)));
         const v128_t hi = wasm_i8x16_swizzle(high, wasm_u8x16_shr(v, 4));
-        const auto hits =
-            static_cast<unsigned>(wasm_i8x16_bitmask(wasm_i8x16_ne(wasm_v128_and(lo, hi), none)));
-        if (hits != 0) return from + __builtin_ctz(hits);
-        from += 16;
+        return static_cast<unsigned>(
+            wasm_i8x16_bitmask(wasm_i8x16_ne(wasm_v128_and(lo, hi), wasm_i8x16_splat(0))));
     }
-    return find_portable(set, from, end);
+};
+
+// One or two bytes to find: compares, as on x86.
+struct wasm_one_byte_hits {
+    v128_t byte;
+    explicit wasm_one_byte_hits(const stop_set &set)
+        : byte(wasm_i8x16_splat(static_cast<char>(set.few[0]))) {}
+    unsigned operator()(const char *at) const {
+        return static_cast<unsigned>(wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(at), byte)));
+    }
+};
+
+struct wasm_two_byte_hits {
+    v128_t first, second;
+    explicit wasm_two_byte_hits(const stop_set &set)
+        : first(wasm_i8x16_splat(static_cast<char>(set.few[0]))),
+          second(wasm_i8x16_splat(static_cast<char>(set.few[1]))) {}
+    unsigned operator()(const char *at) const {
+        const v128_t v = wasm_v128_load(at);
+        return static_cast<unsigned>(
+            wasm_i8x16_bitmask(wasm_v128_or(wasm_i8x16_eq(v, first), wasm_i8x16_eq(v, second))));
+    }
+};
+
+const char *find_wasm_simd(const stop_set &set, const char *from, const char *end,
+                           const char *floor) {
+    return find_in_blocks(set, from, end, floor, wasm_nibble_hits(set));
+}
+
+const char *find_wasm_one(const stop_set &set, const char *from, const char *end,
+                          const char *floor) {
+    return find_in_blocks(set, from, end, floor, wasm_one_byte_hits(set));
+}
+
+const char *find_wasm_two(const stop_set &set, const char *from, const char *end,
+                          const char *floor) {
+    return find_in_blocks(set, from, end, floor, wasm_two_byte_hits(set));
+}
+
+const char *passing_wasm_one(const stop_set &set, const char *from, const char *end,
+                             const char *floor) {
+    return passing_in_blocks(set, from, end, floor, wasm_one_byte_hits(set));
+}
+
+const char *passing_wasm_two(const stop_set &set, const char *from, const char *end,
+                             const char *floor) {
+    return passing_in_blocks(set, from, end, floor, wasm_two_byte_hits(set));
 }
 
 #endif
@@ -307,6 +346,8 @@ const char *find_stop(const stop_set &set, const char *from, const char *end, co
 #endif
 #if QUILLSCAN_WASM_SIMD
         case scanner::wasm:
+            if (set.few_count == 1) return find_wasm_one(set, from, end, floor);
+            if (set.few_count == 2) return find_wasm_two(set, from, end, floor);
             if (set.nibbles_exact) return find_wasm_simd(set, from, end, floor);
             break;
 #endif
@@ -364,6 +405,8 @@ run_finder choose_run_finder(const stop_set &set, scanner kind) {
 #endif
 #if QUILLSCAN_WASM_SIMD
         case scanner::wasm:
+            if (set.few_count == 1) return set.has_lone ? passing_wasm_one : find_wasm_one;
+            if (set.few_count == 2) return set.has_lone ? passing_wasm_two : find_wasm_two;
             if (set.nibbles_exact) return with_lone<find_wasm_simd>(set);
             break;
 #endif
