@@ -261,13 +261,14 @@ function runWhole(sql, options, statementsOnly) {
     let session = 0;
     try {
       let length;
-      if (fromString) [input, length] = stringIn(lib, sql);
+      let ascii = false;
+      if (fromString) [input, length, ascii] = stringIn(lib, sql);
       else {
         input = copyIn(lib, sql);
         length = sql.length;
       }
       // One byte per character: byte offsets are UTF-16 indexes.
-      const slices = !fromString ? 0 : length === sql.length ? 2 : 1;
+      const slices = !fromString ? 0 : ascii ? 2 : 1;
       session = createSession(lib, settings, slices, false);
       lib.qs_session_set_source(session, input, length);
       do {

@@ -122,11 +122,16 @@ function copyIn(lib, bytes) {
   return at;
 }
 
-// A string as UTF-8 in the module's memory: [address, byte length]. The block holds one byte
-// more for a NUL; the caller frees it. Sized for one byte per character first (scripts are
-// mostly ASCII), and grown once for the rest when that was too little.
+// A string as UTF-8 in the module's memory: [address, byte length, whether it is all ASCII].
+// The block holds one byte more for a NUL; the caller frees it.
 function stringIn(lib, text) {
   checkSize(text.length);
+  return nodeBuffer && text.length >= UNITS_AT_LEAST && lib.qs_utf16_to_utf8 ? stringInByUnits(lib, text) : stringInByEncoder(lib, text);
+}
+
+// TextEncoder: sized for one byte per character first (scripts are mostly ASCII), and grown
+// once for the rest when that was too little.
+function stringInByEncoder(lib, text) {
   let capacity = text.length + 64;
   let at = lib.qs_alloc(capacity + 1);
   if (at === 0) throw new RangeError(`quillscan: no memory for an input of ${text.length} characters`);
@@ -144,7 +149,59 @@ function stringIn(lib, text) {
     const rest = encoder.encodeInto(text.slice(read), new Uint8Array(lib.memory.buffer, at + written, capacity - written));
     written += rest.written;
   }
-  return [at, written];
+  return [at, written, written === text.length];
+}
+
+// Node: the string's UTF-16 units copied in a chunk at a time (Buffer's utf16le write, a plain
+// copy) and turned into UTF-8 by the module, several times faster than TextEncoder. The block
+// holds one byte a unit and room for one chunk's worst case; it grows when the text needs more.
+const nodeBuffer = typeof Buffer === 'function' && typeof Buffer.prototype?.ucs2Write === 'function' ? Buffer : null;
+const CHUNK_UNITS = 32768;
+const UNITS_AT_LEAST = 4096; // a shorter string is encoded as fast either way
+
+function stringInByUnits(lib, text) {
+  const length = text.length;
+  const noMemory = () => new RangeError(`quillscan: no memory for an input of ${length} characters`);
+  const scratch = lib.qs_alloc(2 * CHUNK_UNITS + 4); // the units of a chunk, and the flag
+  if (scratch === 0) throw noMemory();
+  let capacity = length + 3 * CHUNK_UNITS;
+  let at = capacity > MOST_AT_ONCE ? 0 : lib.qs_alloc(capacity + 1);
+  let written = 0;
+  try {
+    if (at === 0) throw noMemory();
+    const flag = scratch + 2 * CHUNK_UNITS;
+    new Int32Array(lib.memory.buffer, flag, 1)[0] = 1;
+    let units = nodeBuffer.from(lib.memory.buffer, scratch, 2 * CHUNK_UNITS);
+    for (let from = 0; from < length;) {
+      let to = Math.min(from + CHUNK_UNITS, length);
+      // The two halves of a pair go in one chunk.
+      const last = text.charCodeAt(to - 1);
+      if (to < length && last >= 0xd800 && last <= 0xdbff) to -= 1;
+      if (capacity - written < 3 * (to - from)) {
+        const larger = Math.min(MOST_AT_ONCE, Math.max(capacity + (capacity >> 1), written + 3 * (length - from)));
+        const grown = lib.qs_alloc(larger + 1);
+        if (grown === 0 || larger - written < 3 * (to - from)) {
+          if (grown) lib.qs_free(grown);
+          throw noMemory();
+        }
+        bytesView(lib).copyWithin(grown, at, at + written);
+        lib.qs_free(at);
+        at = grown;
+        capacity = larger;
+        units = nodeBuffer.from(lib.memory.buffer, scratch, 2 * CHUNK_UNITS);
+      }
+      units.ucs2Write(from === 0 && to === length ? text : text.slice(from, to), 0);
+      written += lib.qs_utf16_to_utf8(scratch, to - from, at + written, flag);
+      from = to;
+    }
+    const ascii = new Int32Array(lib.memory.buffer, flag, 1)[0] === 1;
+    return [at, written, ascii];
+  } catch (error) {
+    if (at !== 0) lib.qs_free(at);
+    throw error;
+  } finally {
+    lib.qs_free(scratch);
+  }
 }
 
 // A NUL-terminated UTF-8 string in the module's memory, or a TypeError naming what holds a NUL.

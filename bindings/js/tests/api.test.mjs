@@ -82,6 +82,21 @@ describe('the fields of each item', () => {
     assert.deepEqual(fromString.map((i) => i.text), split(bytes));
     for (const item of fromString) assert.equal(bytes.subarray(item.start, item.end).toString(), item.text);
   });
+
+  // In Node a long string goes into the module as UTF-16 units, 32768 a chunk, which the module
+  // turns into UTF-8: a pair cut by a chunk's end, lone surrogates (U+FFFD, as TextEncoder
+  // makes them) and runs of two-byte characters must give TextEncoder's bytes.
+  test('a long string gives the offsets and texts of its TextEncoder bytes', () => {
+    const head = "select '";
+    const text = `${head}${'x'.repeat(32767 - head.length)}😀${'y'.repeat(30000)}\ud800';\n` +
+      `select '\udc00${'é'.repeat(40000)}😀 中', 'a\ud83d';\nselect 1;`;
+    assert.ok(text.charCodeAt(32767) >= 0xd800 && text.charCodeAt(32767) <= 0xdbff);
+    const fromString = items(text);
+    const fromBytes = items(new TextEncoder().encode(text));
+    assert.equal(fromString.length, 3);
+    assert.deepEqual(fromString.map((i) => [i.start, i.end]), fromBytes.map((i) => [i.start, i.end]));
+    fromString.forEach((item, k) => assert.deepEqual(Buffer.from(item.text), Buffer.from(fromBytes[k].bytes)));
+  });
 });
 
 describe('options', () => {
