@@ -123,6 +123,11 @@ const char *quill_script_get_variable(const quill_script *script, const char *na
  * for \ir, the path its directory is taken from. The reader closes the source when done.
  * Inputs may also be added once every earlier one is read (quill_script_next said false). */
 void quill_script_add_input(quill_script *script, const char *file, quill_script_source source);
+/* The same for length bytes in memory, read in place without a copy: they stay the caller's and
+ * must stay unchanged until the reader has yielded this input's end (or is destroyed). */
+void quill_script_add_bytes(quill_script *script, const char *file, const char *bytes,
+                            size_t length);
+
 /* The same for a file the reader opens itself (the default opener); false with errno set when
  * it cannot be opened (nothing is added). */
 bool quill_script_add_file(quill_script *script, const char *path);

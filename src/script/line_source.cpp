@@ -19,12 +19,12 @@ constexpr char utf8_bom[] = "\xEF\xBB\xBF";
 }  // namespace
 
 line_source::~line_source() {
-    if (source_.close != nullptr) source_.close(source_.handle);
+    if (source_.close != nullptr) source_.close(source_.handle);  // none for bytes in place
 }
 
 line_source::status line_source::next(std::string_view &line) {
     for (;;) {
-        const char *start = block_.get() + begin_;
+        const char *start = data_ + begin_;
         const size_t unread = end_ - begin_;
         if (drop_bom_) {
             // Editors on some systems begin a UTF-8 file with a byte-order mark; a server
@@ -61,7 +61,7 @@ line_source::status line_source::next(std::string_view &line) {
             if (!error_.empty() && begin_ == end_) return status::read_error;
             if (!drop_bom_ && begin_ == end_) return status::end;
             if (drop_bom_) continue;  // decided on the next pass, now that the end is known
-            line = std::string_view(block_.get() + begin_, end_ - begin_);
+            line = std::string_view(data_ + begin_, end_ - begin_);
             line_start_ = consumed_;
             consumed_ += static_cast<std::int64_t>(end_ - begin_);
             begin_ = end_;
@@ -78,6 +78,7 @@ void line_source::grow(size_t capacity) {
     std::unique_ptr<char[]> larger(new char[capacity]);
     if (end_ > 0) std::memcpy(larger.get(), block_.get(), end_);
     block_ = std::move(larger);
+    data_ = block_.get();
     capacity_ = capacity;
 }
 

@@ -1,6 +1,6 @@
 // Lines of one input, read in large blocks through the caller's read callback, each with the
 // byte offset at which it starts in its file. Memory holds one block and the longest line,
-// whatever the size of the input.
+// whatever the size of the input. Bytes the caller holds in memory are read in place.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,9 @@ class line_source {
 
     // drop_bom: a UTF-8 byte-order mark at the very start of the input is no part of it.
     line_source(quill_script_source source, bool drop_bom) : source_(source), drop_bom_(drop_bom) {}
+    // The whole input in place: it stays the caller's and unchanged while lines are read.
+    line_source(std::string_view bytes, bool drop_bom)
+        : source_{}, drop_bom_(drop_bom), data_(bytes.data()), end_(bytes.size()), at_end_(true) {}
     ~line_source();
     line_source(const line_source &) = delete;
     line_source &operator=(const line_source &) = delete;
@@ -42,6 +45,7 @@ class line_source {
     quill_script_source source_;     // owned: closed by the destructor
     bool drop_bom_;                  // the first bytes read are still to be checked for a BOM
     std::unique_ptr<char[]> block_;  // read bytes; [begin_, end_) not yet handed out
+    const char *data_ = nullptr;     // block_'s bytes, or the caller's for an input in place
     size_t capacity_ = 0;            // bytes block_ holds
     size_t begin_ = 0;               // first byte not yet handed out
     size_t end_ = 0;                 // one past the last byte read

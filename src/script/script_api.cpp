@@ -56,6 +56,14 @@ extern "C" void quill_script_add_input(quill_script *script, const char *file,
     script->reader.add_input(name, name, source);
 }
 
+extern "C" void quill_script_add_bytes(quill_script *script, const char *file, const char *bytes,
+                                       size_t length) {
+    const std::string name = file != nullptr ? file : "<input>";
+    static const char none = '\0';
+    script->reader.add_input(name, name, quill_script_source{},
+                             std::string_view(bytes != nullptr ? bytes : &none, length));
+}
+
 extern "C" bool quill_script_add_file(quill_script *script, const char *path) {
     quill_script_source source{};
     char *identity = nullptr;

@@ -31,15 +31,25 @@ bool all_blank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), is_blank);
 }
 
+// False when the statement's first byte is a letter that begins none of SET, RESET and COPY,
+// as with nearly every statement: neither a setting nor data can follow it then. A gap or a
+// quote first is left to the readers of those statements.
+bool may_set_or_copy(std::string_view statement) {
+    if (statement.empty()) return false;
+    const auto c = static_cast<unsigned char>(statement[0] | 0x20);
+    return c < 'a' || c > 'z' || c == 's' || c == 'r' || c == 'c';
+}
+
 }  // namespace
 
 input_frame::input_frame(reader &owner_, std::string display_name, std::string identity_,
-                         quill_script_source source, int depth_)
+                         quill_script_source source, int depth_, std::string_view in_place)
     : owner(owner_),
       file(std::make_shared<const std::string>(std::move(display_name))),
       identity(std::move(identity_)),
       depth(depth_),
-      lines(source, owner_.encoding() == CW_ENC_UTF8),
+      lines(source.read != nullptr ? line_source(source, owner_.encoding() == CW_ENC_UTF8)
+                                   : line_source(in_place, owner_.encoding() == CW_ENC_UTF8)),
       ctx(quill_scan_create(&owner_.callbacks())),
       query(createKXExpBuffer()),
       line_encoding(owner_.encoding()) {
@@ -72,12 +82,13 @@ reader::~reader() {
     close_everything();
 }
 
-void reader::add_input(std::string display_name, std::string identity, quill_script_source source) {
+void reader::add_input(std::string display_name, std::string identity, quill_script_source source,
+                       std::string_view in_place) {
     if (stopped_) {
         if (source.close != nullptr) source.close(source.handle);
         return;
     }
-    waiting_.push_back({std::move(display_name), std::move(identity), source});
+    waiting_.push_back({std::move(display_name), std::move(identity), source, in_place});
 }
 
 bool reader::next(script_item &item) {
@@ -91,8 +102,9 @@ bool reader::next(script_item &item) {
             if (waiting_.empty()) return false;
             waiting_input input = std::move(waiting_.front());
             waiting_.pop_front();
-            frames_.push_back(std::make_unique<input_frame>(
-                *this, std::move(input.display_name), std::move(input.identity), input.source, 0));
+            frames_.push_back(std::make_unique<input_frame>(*this, std::move(input.display_name),
+                                                            std::move(input.identity), input.source,
+                                                            0, input.in_place));
             continue;
         }
         warning_frame_ = frames_.back().get();
@@ -401,6 +413,7 @@ void reader::send(input_frame &frame, std::string_view command_name) {
 }
 
 void reader::after_statement(input_frame &frame, const owned_item &statement) {
+    if (!may_set_or_copy(statement.text)) return;
     apply_settings(frame, statement.text);
     if (copies_from_stdin(statement.text)) {
         ready_.back().data_follows = true;

@@ -57,8 +57,9 @@ struct statement_place {
 
 // One input being read: its lines, its own lexer and query buffer, its conditionals.
 struct input_frame {
+    // in_place: the input's bytes, read in place, when source has no read callback.
     input_frame(reader &owner, std::string display_name, std::string identity,
-                quill_script_source source, int depth);
+                quill_script_source source, int depth, std::string_view in_place = {});
     ~input_frame();
     input_frame(const input_frame &) = delete;
     input_frame &operator=(const input_frame &) = delete;
@@ -106,7 +107,8 @@ class reader {
     reader(const reader &) = delete;
     reader &operator=(const reader &) = delete;
 
-    void add_input(std::string display_name, std::string identity, quill_script_source source);
+    void add_input(std::string display_name, std::string identity, quill_script_source source,
+                   std::string_view in_place = {});
     bool next(script_item &item);
 
     continuation_kind continuation(bool *skipping) const;
@@ -142,6 +144,7 @@ class reader {
         std::string display_name;    // as given
         std::string identity;        // the file's identity, or the name
         quill_script_source source;  // owned until it becomes a frame
+        std::string_view in_place;   // the caller's bytes, when source has no read callback
     };
 
     void step(input_frame &frame);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include "quillscan/quillscan_script.h"
 
 namespace quillscan::testing {
@@ -119,9 +120,9 @@ struct run_settings {
 };
 
 // The items of one script named "s.sql", described; input-end lines are left out unless
-// with_input_end.
-inline std::vector<std::string> run_script(const std::string &text, const run_settings &s = {},
-                                           bool with_input_end = false) {
+// with_input_end. in_place: the script is given as bytes in memory (quill_script_add_bytes).
+inline std::vector<std::string> run_script_once(const std::string &text, const run_settings &s,
+                                                bool with_input_end, bool in_place) {
     quill_script_options options;
     quill_script_options_init(&options);
     if (s.files != nullptr) {
@@ -133,7 +134,11 @@ inline std::vector<std::string> run_script(const std::string &text, const run_se
     quill_script *script = quill_script_create(&options);
     for (const auto &[name, value] : s.variables)
         quill_script_set_variable(script, name.c_str(), value.c_str());
-    quill_script_add_input(script, "s.sql", memory_script(text, s.read_limit));
+    if (in_place) {
+        quill_script_add_bytes(script, "s.sql", text.data(), text.size());
+    } else {
+        quill_script_add_input(script, "s.sql", memory_script(text, s.read_limit));
+    }
     std::vector<std::string> items;
     script_item item;
     while (quill_script_next(script, &item)) {
@@ -141,6 +146,22 @@ inline std::vector<std::string> run_script(const std::string &text, const run_se
         items.push_back(describe(item, "s.sql"));
     }
     quill_script_destroy(script);
+    return items;
+}
+
+// The same, read through a callback. Where no callback of the test's sees the run, the bytes
+// read in place must give the same items.
+inline std::vector<std::string> run_script(const std::string &text, const run_settings &s = {},
+                                           bool with_input_end = false) {
+    std::vector<std::string> items = run_script_once(text, s, with_input_end, false);
+    quill_script_options options;
+    quill_script_options_init(&options);
+    if (s.options) s.options(options);
+    const bool unobserved = s.files == nullptr && options.run_backquoted == nullptr &&
+                            options.lookup_variable == nullptr && options.open_include == nullptr;
+    if (unobserved) {
+        EXPECT_EQ(run_script_once(text, s, with_input_end, true), items) << "read in place";
+    }
     return items;
 }
 

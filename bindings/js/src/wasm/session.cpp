@@ -60,9 +60,8 @@ struct session {
     quill_script *script = nullptr;  // owned
     bool utf16_slices = false;       // the input came from a string: report UTF-16 slices
     bool ascii = false;              // ... of ASCII characters only: indexes are offsets
-    const char *source = nullptr;    // the whole input, in place (split, items); not owned
+    const char *source = nullptr;    // the whole input, read in place (split, items); not owned
     size_t source_length = 0;        // its bytes
-    size_t source_read = 0;          // bytes of it handed to the reader
     std::string pending;             // pushed bytes not yet handed to the reader (Splitter)
     bool streaming = false;          // the input comes by push
     bool ended = false;              // no more input comes
@@ -73,16 +72,10 @@ struct session {
     utf16_cursor cursor;             // moved to each offset asked for
 };
 
-// The reader's read callback: the next bytes of the input. A Splitter's session with nothing
-// pushed waits (note [waiting for input]); no local here points into pending across the wait.
+// A Splitter's read callback: the next bytes pushed. With nothing pushed it waits (note
+// [waiting for input]); no local here points into pending across the wait.
 ptrdiff_t read_input(void *handle, char *buffer, size_t capacity) {
     auto &s = *static_cast<session *>(handle);
-    if (!s.streaming) {
-        const size_t count = std::min(capacity, s.source_length - s.source_read);
-        std::memcpy(buffer, s.source + s.source_read, count);
-        s.source_read += count;
-        return static_cast<ptrdiff_t>(count);
-    }
     while (s.pending.empty() && !s.ended) qs_wait_input();
     const size_t count = std::min(capacity, s.pending.size());
     std::memcpy(buffer, s.pending.data(), count);
@@ -312,7 +305,7 @@ QS_EXPORT(qs_encoding_name) const char *qs_encoding_name(int encoding) {
     return cw_encoding_name(encoding);
 }
 
-// A session over one input: the whole of it in place (streaming 0: set_source follows) or
+// A session over one input: the whole of it read in place (streaming 0: set_source follows) or
 // pushed in chunks (streaming 1).
 QS_EXPORT(qs_session_create)
 // utf16_slices: 0 for bytes, 1 for a string's UTF-8, 2 for an ASCII string's.
@@ -331,7 +324,8 @@ session *qs_session_create(int encoding, int standard_strings, int sql_bodies, i
     s->ascii = utf16_slices == 2;
     s->streaming = streaming != 0;
     s->script = quill_script_create(&options);
-    quill_script_add_input(s->script, "input", {quillscan_js::read_input, nullptr, s});
+    if (s->streaming)
+        quill_script_add_input(s->script, "input", {quillscan_js::read_input, nullptr, s});
     return s;
 }
 
@@ -346,12 +340,13 @@ int qs_session_set_variable(session *s, const char *name, const char *value) {
     return quill_script_set_variable(s->script, name, value) ? 1 : 0;
 }
 
-// The whole input, in place: it stays the caller's and unchanged until the session is done.
+// The whole input, read in place: it stays the caller's and unchanged until the session is done.
 QS_EXPORT(qs_session_set_source)
 void qs_session_set_source(session *s, const char *bytes, size_t length) {
     s->source = bytes;
     s->source_length = length;
     s->ended = true;
+    quill_script_add_bytes(s->script, "input", bytes, length);
 }
 
 // A chunk of the input, copied; cut anywhere. Once the reader is done (\q ends a run as it
