@@ -170,6 +170,7 @@ const KIND_STATEMENT = 0;
 const KIND_COMMAND = 1;
 const KIND_DATA = 2;
 const KIND_DIAGNOSTIC = 3;
+const SENT_BY_SEMICOLON = -2;
 const FLAG_TERMINATED = 1;
 const FLAG_DATA_FOLLOWS = 2;
 const FLAG_CONTINUED = 4;
@@ -222,7 +223,7 @@ function readBatch(lib, session, count, out, statementsOnly, source, bytes, deco
     if (kind === KIND_STATEMENT) {
       item = {
         type: 'statement', text, firstLine: i32[i + 1], lastLine: i32[i + 2], start: f64[d], end: f64[d + 1],
-        terminated: (flags & FLAG_TERMINATED) !== 0, sentBy: i32[i + 6] >= 0 ? name(i32[i + 6]) : null,
+        terminated: (flags & FLAG_TERMINATED) !== 0, sentBy: i32[i + 6] >= 0 ? name(i32[i + 6]) : i32[i + 6] === SENT_BY_SEMICOLON ? ';' : null,
         open: continuations[i32[i + 10]] ?? null, dataFollows: (flags & FLAG_DATA_FOLLOWS) !== 0,
       };
     } else if (kind === KIND_COMMAND) {

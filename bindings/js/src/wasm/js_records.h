@@ -19,7 +19,8 @@ struct record {
     int32_t flags;       // record_flag bits
     uint32_t text;       // arena offset of the text (statement, command as typed, rows, message)
     uint32_t length;     // its bytes
-    int32_t sent_by;     // arena offset of a NUL-terminated sending command's name; -1: none
+    int32_t sent_by;     // arena offset of a NUL-terminated sending command's name; -1: none,
+                         // SENT_BY_SEMICOLON: ";"
     int32_t name;        // arena offset of a command's NUL-terminated name; -1: not a command
     uint32_t args;       // arena offset of arg_count (offset, length) pairs of uint32
     uint32_t arg_count;  // a command's arguments
@@ -36,6 +37,9 @@ enum record_kind : int32_t {
     KIND_DATA = 2,       // the rows of a COPY ... FROM STDIN block, each with its line feed
     KIND_DIAGNOSTIC = 3  // a warning or error about a place in the script
 };
+
+// Most statements are sent by a semicolon, which then needs no text of its own.
+constexpr int32_t SENT_BY_SEMICOLON = -2;
 
 enum record_flag : int32_t {
     FLAG_TERMINATED = 1,    // statement: sent; data: ended by its end line

@@ -14,12 +14,25 @@
 #if defined(__wasm_bulk_memory__)
 namespace {
 
-// Up to 32 bytes: every load before any store, so overlapping blocks are copied right too.
-// Fixed-size __builtin_memcpy calls are single loads and stores, never a call of memcpy.
+// Up to 64 bytes: every load before any store, so overlapping blocks are copied right too.
+// Fixed-size __builtin_memcpy calls are single loads and stores, never a call of memcpy. (An
+// engine's bulk copy costs about as much as a 64-byte copy in loads and stores, whatever
+// its length.)
 inline bool copy_short(unsigned char *to, const unsigned char *from, size_t count) {
-    if (count > 32) return false;
+    if (count > 64) return false;
     if (count >= 16) {
 #if defined(__wasm_simd128__)
+        if (count > 32) {
+            const v128_t first = wasm_v128_load(from);
+            const v128_t second = wasm_v128_load(from + 16);
+            const v128_t before_last = wasm_v128_load(from + count - 32);
+            const v128_t last = wasm_v128_load(from + count - 16);
+            wasm_v128_store(to, first);
+            wasm_v128_store(to + 16, second);
+            wasm_v128_store(to + count - 32, before_last);
+            wasm_v128_store(to + count - 16, last);
+            return true;
+        }
         const v128_t head = wasm_v128_load(from);
         const v128_t tail = wasm_v128_load(from + count - 16);
         wasm_v128_store(to, head);
@@ -72,11 +85,21 @@ void *memmove(void *to, const void *from, size_t count) {
     return to;
 }
 
-void *memset(void *to, int value, size_t count) {
+// no_builtin: the loop below must not become a call of memset itself.
+__attribute__((no_builtin("memset"))) void *memset(void *to, int value, size_t count) {
     // Up to sixteen bytes in at most two stores each end (no loop, which the compiler would
-    // make a call of memset again).
+    // make a call of memset again); up to 256 (records cleared for each item) sixteen bytes a
+    // store.
     auto *at = static_cast<unsigned char *>(to);
     const auto byte = static_cast<unsigned char>(value);
+#if defined(__wasm_simd128__)
+    if (count > 16 && count <= 256) {
+        const v128_t bytes = wasm_u8x16_splat(byte);
+        for (size_t k = 0; k + 16 < count; k += 16) wasm_v128_store(at + k, bytes);
+        wasm_v128_store(at + count - 16, bytes);
+        return to;
+    }
+#endif
     if (count >= 8 && count <= 16) {
         const uint64_t word = byte * 0x0101010101010101u;
         __builtin_memcpy(at, &word, 8);

@@ -218,9 +218,12 @@ void add_item(session &s, const script_item &item) {
             r.flags = (item.terminated ? FLAG_TERMINATED : 0) |
                       (item.data_follows ? FLAG_DATA_FOLLOWS : 0);
             r.open = item.open;
-            if (item.sent_by != nullptr)
-                r.sent_by =
-                    static_cast<int32_t>(keep_text(s, item.sent_by, std::strlen(item.sent_by)));
+            if (item.sent_by != nullptr) {
+                const bool semicolon = item.sent_by[0] == ';' && item.sent_by[1] == '\0';
+                r.sent_by = semicolon ? SENT_BY_SEMICOLON
+                                      : static_cast<int32_t>(
+                                            keep_text(s, item.sent_by, std::strlen(item.sent_by)));
+            }
             if (slice) mark_slice(s, r, item);
             return;
         }
