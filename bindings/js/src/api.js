@@ -262,16 +262,17 @@ function runWhole(sql, options, statementsOnly) {
     let session = 0;
     try {
       let length;
-      let ascii = false;
-      if (fromString) [input, length, ascii] = stringIn(lib, sql);
+      let ends = null;
+      if (fromString) [input, length, ends] = stringIn(lib, sql);
       else {
         input = copyIn(lib, sql);
         length = sql.length;
       }
       // One byte per character: byte offsets are UTF-16 indexes.
-      const slices = !fromString ? 0 : ascii ? 2 : 1;
+      const slices = !fromString ? 0 : ends?.ascii ? 2 : 1;
       session = createSession(lib, settings, slices, false);
       lib.qs_session_set_source(session, input, length);
+      if (slices === 1 && ends) lib.qs_session_set_ascii_ends(session, ends.headBytes, ends.tailBytes, ends.tailUnits);
       do {
         const count = lib.qs_session_run(session);
         readBatch(lib, session, count, out, statementsOnly, fromString ? sql : null, !fromString, decode);

@@ -122,7 +122,9 @@ function copyIn(lib, bytes) {
   return at;
 }
 
-// A string as UTF-8 in the module's memory: [address, byte length, whether it is all ASCII].
+// A string as UTF-8 in the module's memory: [address, byte length, ends]: ends.ascii when the
+// string is all ASCII, else where its other characters begin and end when that is known (see
+// stringInByUnits), or null.
 // The block holds one byte more for a NUL; the caller frees it.
 function stringIn(lib, text) {
   checkSize(text.length);
@@ -149,7 +151,7 @@ function stringInByEncoder(lib, text) {
     const rest = encoder.encodeInto(text.slice(read), new Uint8Array(lib.memory.buffer, at + written, capacity - written));
     written += rest.written;
   }
-  return [at, written, written === text.length];
+  return [at, written, written === text.length ? { ascii: true } : null];
 }
 
 // Node: the string's UTF-16 units copied in a chunk at a time (Buffer's utf16le write, a plain
@@ -162,15 +164,16 @@ const UNITS_AT_LEAST = 4096; // a shorter string is encoded as fast either way
 function stringInByUnits(lib, text) {
   const length = text.length;
   const noMemory = () => new RangeError(`quillscan: no memory for an input of ${length} characters`);
-  const scratch = lib.qs_alloc(2 * CHUNK_UNITS + 4); // the units of a chunk, and the flag
+  const scratch = lib.qs_alloc(2 * CHUNK_UNITS + 20); // the units of a chunk, and its span
   if (scratch === 0) throw noMemory();
   let capacity = length + 3 * CHUNK_UNITS;
   let at = capacity > MOST_AT_ONCE ? 0 : lib.qs_alloc(capacity + 1);
   let written = 0;
+  // note [ASCII ends] in session.cpp: where the characters that are not ASCII begin and end.
+  const ends = { ascii: true, headBytes: 0, tailBytes: 0, tailUnits: 0 };
   try {
     if (at === 0) throw noMemory();
-    const flag = scratch + 2 * CHUNK_UNITS;
-    new Int32Array(lib.memory.buffer, flag, 1)[0] = 1;
+    const spanAt = scratch + 2 * CHUNK_UNITS;
     let units = nodeBuffer.from(lib.memory.buffer, scratch, 2 * CHUNK_UNITS);
     for (let from = 0; from < length;) {
       let to = Math.min(from + CHUNK_UNITS, length);
@@ -191,11 +194,19 @@ function stringInByUnits(lib, text) {
         units = nodeBuffer.from(lib.memory.buffer, scratch, 2 * CHUNK_UNITS);
       }
       units.ucs2Write(from === 0 && to === length ? text : text.slice(from, to), 0);
-      written += lib.qs_utf16_to_utf8(scratch, to - from, at + written, flag);
+      new Int32Array(lib.memory.buffer, spanAt, 1)[0] = 1;
+      const made = lib.qs_utf16_to_utf8(scratch, to - from, at + written, spanAt);
+      const span = new Uint32Array(lib.memory.buffer, spanAt, 5);
+      if (span[0] === 0) {
+        if (ends.ascii) ends.headBytes = written + span[2];
+        ends.ascii = false;
+        ends.tailUnits = from + span[3];
+        ends.tailBytes = written + span[4];
+      }
+      written += made;
       from = to;
     }
-    const ascii = new Int32Array(lib.memory.buffer, flag, 1)[0] === 1;
-    return [at, written, ascii];
+    return [at, written, ends];
   } catch (error) {
     if (at !== 0) lib.qs_free(at);
     throw error;

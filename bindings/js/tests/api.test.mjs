@@ -85,15 +85,16 @@ describe('the fields of each item', () => {
 
   // In Node a long string goes into the module as UTF-16 units, 32768 a chunk, which the module
   // turns into UTF-8: a pair cut by a chunk's end, lone surrogates (U+FFFD, as TextEncoder
-  // makes them) and runs of two-byte characters must give TextEncoder's bytes.
+  // makes them) and runs of two-byte characters must give TextEncoder's bytes. Statements
+  // before the first character that is not ASCII and after the last are cut without counting.
   test('a long string gives the offsets and texts of its TextEncoder bytes', () => {
-    const head = "select '";
+    const head = "select 0; select '";
     const text = `${head}${'x'.repeat(32767 - head.length)}😀${'y'.repeat(30000)}\ud800';\n` +
-      `select '\udc00${'é'.repeat(40000)}😀 中', 'a\ud83d';\nselect 1;`;
+      `select '\udc00${'é'.repeat(40000)}😀 中', 'a\ud83d';\nselect 1; select 'tail';`;
     assert.ok(text.charCodeAt(32767) >= 0xd800 && text.charCodeAt(32767) <= 0xdbff);
     const fromString = items(text);
     const fromBytes = items(new TextEncoder().encode(text));
-    assert.equal(fromString.length, 3);
+    assert.equal(fromString.length, 5);
     assert.deepEqual(fromString.map((i) => [i.start, i.end]), fromBytes.map((i) => [i.start, i.end]));
     fromString.forEach((item, k) => assert.deepEqual(Buffer.from(item.text), Buffer.from(fromBytes[k].bytes)));
   });

@@ -70,6 +70,9 @@ struct session {
     std::vector<record> records;     // the batch being written
     std::string arena;               // texts of the batch
     utf16_cursor cursor;             // moved to each offset asked for
+    int64_t ascii_head = 0;          // note [ASCII ends]: bytes up to here are ASCII
+    int64_t ascii_tail = INT64_MAX;  // ... and from here on
+    int64_t tail_index = 0;          // the UTF-16 index of ascii_tail
 };
 
 // A Splitter's read callback: the next bytes pushed. With nothing pushed it waits (note
@@ -101,7 +104,8 @@ uint32_t keep_text(session &s, const char *text, size_t length) {
 // sixty-four bytes at a glance, and the last few bytes in one more block. An ASCII string
 // needs no counting.
 int64_t utf16_index(session &s, int64_t byte) {
-    if (s.ascii) return byte;
+    if (s.ascii || byte <= s.ascii_head) return byte;
+    if (byte >= s.ascii_tail) return s.tail_index + (byte - s.ascii_tail);
     auto units = [](unsigned char c) { return (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1; };
     const auto *bytes = reinterpret_cast<const unsigned char *>(s.source);
 #if defined(__wasm_simd128__)
@@ -354,6 +358,17 @@ void qs_session_set_source(session *s, const char *bytes, size_t length) {
 
 // A chunk of the input, copied; cut anywhere. Once the reader is done (\q ends a run as it
 // ends a terminal's) nothing more is read, so nothing more is kept.
+// note [ASCII ends]: a script with a few characters that are not ASCII (a name in a comment,
+// a word in a literal) has most of its offsets before the first of them or after the last,
+// where the UTF-16 index is the byte offset or a fixed distance from it, without counting.
+// JavaScript knows both places from turning the string into UTF-8 (src/wasm/utf16_input.cpp).
+QS_EXPORT(qs_session_set_ascii_ends)
+void qs_session_set_ascii_ends(session *s, double head, double tail, double tail_index) {
+    s->ascii_head = static_cast<int64_t>(head);
+    s->ascii_tail = static_cast<int64_t>(tail);
+    s->tail_index = static_cast<int64_t>(tail_index);
+}
+
 QS_EXPORT(qs_session_push) void qs_session_push(session *s, const char *bytes, size_t length) {
     if (!s->finished) s->pending.append(bytes, length);
 }

@@ -15,15 +15,27 @@
 #define QS_EXPORT(name) extern "C"
 #endif
 
+// Where a chunk's characters are not ASCII, in units and bytes from its start; untouched for a
+// chunk of ASCII only. Byte offsets outside [first_byte, last_byte_end) then have UTF-16 indexes
+// without counting (note [ASCII ends] in session.cpp).
+struct non_ascii_span {
+    int32_t ascii;           // cleared when any unit is not ASCII
+    uint32_t first_unit;     // the first unit that is not ASCII
+    uint32_t first_byte;     // its first byte
+    uint32_t last_unit_end;  // one past the last unit that is not ASCII
+    uint32_t last_byte_end;  // one past its last byte
+};
+
 // Writes the UTF-8 of count units at units (little-endian, two-byte aligned) to bytes, which has
 // room for three bytes a unit; returns the bytes written. A surrogate without its other half
 // becomes U+FFFD, as TextEncoder makes it. The caller cuts chunks between the halves of a pair.
-// *ascii is cleared when any unit is not ASCII.
 QS_EXPORT(qs_utf16_to_utf8)
-size_t qs_utf16_to_utf8(const uint16_t *units, size_t count, unsigned char *bytes, int *ascii) {
+size_t qs_utf16_to_utf8(const uint16_t *units, size_t count, unsigned char *bytes,
+                        non_ascii_span *span) {
     unsigned char *out = bytes;
     size_t k = 0;
     bool only_ascii = true;
+    size_t last_unit_end = 0;
     while (k < count) {
 #if defined(__wasm_simd128__)
         const v128_t high_bits = wasm_i16x8_splat(static_cast<int16_t>(0xFF80));
@@ -53,7 +65,13 @@ size_t qs_utf16_to_utf8(const uint16_t *units, size_t count, unsigned char *byte
                 *out++ = static_cast<unsigned char>(c);
                 continue;
             }
-            only_ascii = false;
+            if (only_ascii) {
+                only_ascii = false;
+                span->ascii = 0;
+                span->first_unit = static_cast<uint32_t>(k);
+                span->first_byte = static_cast<uint32_t>(out - bytes);
+            }
+            last_unit_end = k + 1;
             if (c < 0x800) {
                 *out++ = static_cast<unsigned char>(0xC0 | (c >> 6));
                 *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
@@ -64,6 +82,7 @@ size_t qs_utf16_to_utf8(const uint16_t *units, size_t count, unsigned char *byte
                                   units[k + 1] <= 0xDFFF;
                 if (pair) {
                     c = 0x10000 + ((c - 0xD800) << 10) + (units[++k] - 0xDC00);
+                    last_unit_end = k + 1;
                     *out++ = static_cast<unsigned char>(0xF0 | (c >> 18));
                     *out++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
                     *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
@@ -77,6 +96,11 @@ size_t qs_utf16_to_utf8(const uint16_t *units, size_t count, unsigned char *byte
             *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         }
     }
-    if (!only_ascii) *ascii = 0;
-    return static_cast<size_t>(out - bytes);
+    const auto written = static_cast<size_t>(out - bytes);
+    if (!only_ascii) {
+        // Every unit after the last one that is not ASCII is a byte of its own.
+        span->last_unit_end = static_cast<uint32_t>(last_unit_end);
+        span->last_byte_end = static_cast<uint32_t>(written - (count - last_unit_end));
+    }
+    return written;
 }
