@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "command_run.h"
 #include "copy_data.h"
@@ -52,6 +53,7 @@ input_frame::input_frame(reader &owner_, std::string display_name, std::string i
                                    : line_source(in_place, owner_.encoding() == CW_ENC_UTF8)),
       ctx(quill_scan_create(&owner_.callbacks())),
       query(createKXExpBuffer()),
+      previous(createKXExpBuffer()),
       line_encoding(owner_.encoding()) {
     quill_scan_set_passthrough(ctx, this);
     quill_scan_set_options(ctx, owner_.scan_options());
@@ -60,6 +62,7 @@ input_frame::input_frame(reader &owner_, std::string display_name, std::string i
 input_frame::~input_frame() {
     quill_scan_destroy(ctx);
     destroyKXExpBuffer(query);
+    destroyKXExpBuffer(previous);
 }
 
 reader::reader(const quill_script_options &options)
@@ -384,7 +387,10 @@ void reader::emit_statement(input_frame &frame, std::string_view sent_by) {
     item.end = frame.place.first_line != 0 ? frame.place.end : item.start;
     item.terminated = true;
     item.sent_by = sent_by;
-    frame.previous = item.text;
+    // The buffer sent is the one \g resends, and the other one, emptied, collects the next
+    // statement: no copy of the text is kept. Nothing holds on to the buffer between scans (each
+    // scan is handed frame.query).
+    std::swap(frame.query, frame.previous);
     frame.previous_place = {item.first_line, item.last_line, item.start, item.end};
     frame.has_previous = true;
     clear_buffer(frame);
@@ -394,7 +400,7 @@ void reader::emit_statement(input_frame &frame, std::string_view sent_by) {
 void reader::resend_previous(input_frame &frame, std::string_view sent_by) {
     if (!frame.has_previous) return;
     owned_item &item = push_item(frame, ITEM_STATEMENT);
-    item.text = frame.previous;
+    item.text.assign(frame.previous->data, frame.previous->len);
     item.first_line = frame.previous_place.first_line;
     item.last_line = frame.previous_place.last_line;
     item.start = frame.previous_place.start;

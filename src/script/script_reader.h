@@ -74,7 +74,7 @@ struct input_frame {
     conditional_stack conditions;             // \if levels opened in this input
 
     statement_place place;           // of the statement in query
-    std::string previous;            // the statement sent last (\g resends it)
+    KXExpBuffer previous;            // owned; the statement sent last (\g resends it)
     statement_place previous_place;  // where it lay
     bool has_previous = false;       // something was sent from this input
 
