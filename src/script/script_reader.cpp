@@ -14,6 +14,7 @@
 #include "include_files.h"
 #include "lexing_settings.h"
 #include "scan_callbacks.h"
+#include "statement_gaps.h"
 
 namespace quillscan::script {
 
@@ -420,8 +421,13 @@ void reader::send(input_frame &frame, std::string_view command_name) {
 
 void reader::after_statement(input_frame &frame, const owned_item &statement) {
     if (!may_set_or_copy(statement.text)) return;
-    apply_settings(frame, statement.text);
-    if (copies_from_stdin(statement.text)) {
+    // Both readers begin by skipping the gaps before the first word: skipped here once for both
+    // (a statement after a comment is turned away by its first letter too).
+    const std::string_view text = statement.text;
+    const std::string_view head = text.substr(skip_gaps(text, 0));
+    if (!may_set_or_copy(head)) return;
+    apply_settings(frame, head);
+    if (copies_from_stdin(head)) {
         ready_.back().data_follows = true;
         start_data(frame, true);
     }
