@@ -124,6 +124,15 @@ extern "C" void *memchr(const void *bytes, int value, size_t count) {
     const auto byte = static_cast<unsigned char>(value);
     // Whole blocks only: a load past the end could cross the end of memory.
     const v128_t wanted = wasm_i8x16_splat(static_cast<int8_t>(byte));
+    // Sixty-four bytes at a glance while none is the one wanted: lines are mostly longer.
+    for (; count >= 64; at += 64, count -= 64) {
+        const v128_t any =
+            wasm_v128_or(wasm_v128_or(wasm_i8x16_eq(wasm_v128_load(at), wanted),
+                                      wasm_i8x16_eq(wasm_v128_load(at + 16), wanted)),
+                         wasm_v128_or(wasm_i8x16_eq(wasm_v128_load(at + 32), wanted),
+                                      wasm_i8x16_eq(wasm_v128_load(at + 48), wanted)));
+        if (wasm_v128_any_true(any)) break;
+    }
     for (; count >= 16; at += 16, count -= 16) {
         const uint32_t hits = wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(at), wanted));
         if (hits != 0) return const_cast<unsigned char *>(at + __builtin_ctz(hits));
