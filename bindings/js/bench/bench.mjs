@@ -1,6 +1,6 @@
 // npm run bench: quillscan's split against dbgate-query-splitter and @databases/split-sql-query,
 // in one Node process, on every corpus script and the 64 MB synthetic script: MB/s (10^6 bytes
-// per second, medians of repetitions taken in random order), ratios, and whether each tool's
+// per second, the fastest of repetitions taken in random order), ratios, and whether each tool's
 // statement count is the corpus README's. Beside them, the same export layer compiled natively
 // with the C++ library, on the same bytes. --update-readme writes the table and the chart into
 // README.md and bench/throughput.svg.
@@ -52,7 +52,9 @@ function shuffled(list) {
   return copy;
 }
 
-const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// The fastest repetition: load from elsewhere on a shared machine only ever slows a repetition
+// down, and comes in bursts that a median of a few does not outlast.
+const fastest = (values) => Math.min(...values);
 
 const seconds = (fn) => {
   const started = process.hrtime.bigint();
@@ -82,7 +84,7 @@ function measure(text, bytes) {
       }) / n);
     }
   }
-  return tools.map((t) => ({ tool: t.name, mbps: bytes / 1e6 / median(times.get(t.name)), count: counts.get(t.name) }));
+  return tools.map((t) => ({ tool: t.name, mbps: bytes / 1e6 / fastest(times.get(t.name)), count: counts.get(t.name) }));
 }
 
 function nativeProgram() {
@@ -123,7 +125,7 @@ const wasmGzip = gzipSync(readFileSync(join(pkg, 'dist', 'quillscan.wasm')), { l
 const fmt = (value) => (value >= 100 ? value.toFixed(0) : value.toFixed(1)).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 const mark = (count, expected) => (count === expected ? `${count.toLocaleString('en-US')} ✓` : `${count.toLocaleString('en-US')} ✗`);
 const lines = [
-  `Run of ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC on ${platform()} ${release()} ${arch()}, ${cpus()[0]?.model.trim()}; Node ${process.version}; dist/quillscan.wasm ${wasmGzip.toLocaleString('en-US')} bytes gzip. Medians of repetitions in random order, each as many calls in a row as take about ${sampleSeconds * 1000} ms; the native layer: the faster of two medians of runs that take about a second, before and after the others; MB is 10^6 bytes; ✓: the statement count is the corpus README's (the generator's for the synthetic script).`,
+  `Run of ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC on ${platform()} ${release()} ${arch()}, ${cpus()[0]?.model.trim()}; Node ${process.version}; dist/quillscan.wasm ${wasmGzip.toLocaleString('en-US')} bytes gzip. The fastest of repetitions in random order, each as many calls in a row as take about ${sampleSeconds * 1000} ms; the native layer: the fastest of its runs (about a second of them, before and after the others); MB is 10^6 bytes; ✓: the statement count is the corpus README's (the generator's for the synthetic script).`,
   '',
   '| script | MB | expected | quillscan MB/s | count | dbgate-query-splitter MB/s | count | @databases/split-sql-query MB/s | count | quillscan / faster peer | native layer MB/s | quillscan / native |',
   '|---|---|---|---|---|---|---|---|---|---|---|---|',

@@ -1,6 +1,6 @@
 // The yardstick of the JavaScript benchmark: the same export layer, natively compiled and linked
 // with the C++ library as CMake builds it, run over a file's bytes as split() runs it. Prints
-// the median rate of its repetitions in MB/s (10^6 bytes) and the statement count.
+// the rate of its fastest repetition in MB/s (10^6 bytes) and the statement count.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,7 +51,7 @@ int main(int argc, char **argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (r > 0) rates.push_back(static_cast<double>(bytes.size()) / 1e6 / seconds);
     }
-    std::sort(rates.begin(), rates.end());
-    std::printf("{\"mbps\": %.1f, \"statements\": %ld}\n", rates[rates.size() / 2], statements);
+    std::printf("{\"mbps\": %.1f, \"statements\": %ld}\n",
+                *std::max_element(rates.begin(), rates.end()), statements);
     return 0;
 }
