@@ -66,8 +66,7 @@ inline char *copied_run_end(const stop_set &set, run_finder find, int condition,
                     set.single_clean[at])
                     cut = stop;
             }
-            if (cut == stop && set.lone[at] != 0 &&
-                set.lone_ends[set.lone[at] - 1][static_cast<unsigned char>(stop[1])]) {
+            if (cut == stop && passes_alone(set, stop, end)) {
                 after = stop + 1;
                 continue;
             }

@@ -67,19 +67,12 @@ template <class Hits>
     return after_tail(from, end, hits(end - 16));  // note [short tails]
 }
 
-// Whether the stop byte at stop, before end, is a copied token of its own before the byte after
-// it (note [copied runs] in the generator).
-inline bool passes(const stop_set &set, const char *stop, const char *end) {
-    if (stop + 1 >= end) return false;
-    const int row = set.lone[static_cast<unsigned char>(*stop)];
-    return row != 0 && set.lone_ends[row - 1][static_cast<unsigned char>(stop[1])];
-}
-
 // The first stop in [from, end) that is not passed, or end; byte by byte.
 [[maybe_unused]] const char *passing_by_map(const stop_set &set, const char *from,
                                             const char *end) {
     for (; from < end; ++from)
-        if (set.scan[static_cast<unsigned char>(*from)] && !passes(set, from, end)) return from;
+        if (set.scan[static_cast<unsigned char>(*from)] && !passes_alone(set, from, end))
+            return from;
     return end;
 }
 
@@ -107,7 +100,7 @@ template <class Hits>
         }
         for (; mask != 0; mask &= mask - 1) {
             const char *stop = base + first_bit(mask);
-            if (!passes(set, stop, end)) return stop;
+            if (!passes_alone(set, stop, end)) return stop;
         }
     }
 }
@@ -368,11 +361,7 @@ template <run_finder find>
 const char *passing_lone_stops(const stop_set &set, const char *from, const char *end,
                                const char *floor) {
     const char *stop = find(set, from, end, floor);
-    while (stop + 1 < end) {
-        const int row = set.lone[static_cast<unsigned char>(*stop)];
-        if (row == 0 || !set.lone_ends[row - 1][static_cast<unsigned char>(stop[1])]) break;
-        stop = find(set, stop + 1, end, floor);
-    }
+    while (passes_alone(set, stop, end)) stop = find(set, stop + 1, end, floor);
     return stop;
 }
 

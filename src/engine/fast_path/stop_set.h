@@ -41,6 +41,15 @@ struct stop_set {
                                      // 2: a closing one; 0: no such stop
 };
 
+// Whether the stop byte at stop, with data up to end, is a copied token of its own before the
+// byte after it (note [copied runs] in the generator); the last byte of the data never is, so
+// that the byte after it is always data.
+inline bool passes_alone(const stop_set &set, const char *stop, const char *end) {
+    const std::uint8_t row = set.lone[static_cast<unsigned char>(*stop)];
+    return row != 0 && stop + 1 < end &&
+           set.lone_ends[row - 1][static_cast<unsigned char>(stop[1])];
+}
+
 inline constexpr std::uint8_t counted_opening = 1;
 inline constexpr std::uint8_t counted_closing = 2;
 
