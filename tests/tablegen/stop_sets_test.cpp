@@ -187,5 +187,61 @@ TEST(StopSets, OnlyAParenthesisThatCountsIsCountedOver) {
     EXPECT_EQ(normal.counted[')'], 0);
 }
 
+// The pair kind of a stop byte followed by second in a set, 0 for none.
+int pair_of(const condition_stops &set, unsigned char stop, unsigned char second) {
+    const int row = set.pair[stop];
+    return row == 0 ? 0 : set.pair_ends[static_cast<std::size_t>(row - 1)][second];
+}
+
+TEST(StopSets, PairsAreTokensOfTwoBytesWhateverFollows) {
+    const stop_sets sets = sql_sets();
+    // Inside a comment a slash before a star opens a nested comment, which keeps two bytes
+    // whatever operator bytes follow; a star before a slash closes one; a star before a star
+    // may be the start of a longer closer, so it is no pair.
+    const condition_stops &comment = sets[IN_BLOCK_COMMENT];
+    EXPECT_EQ(pair_of(comment, '/', '*'), pair_opening);
+    EXPECT_EQ(pair_of(comment, '*', '/'), pair_closing);
+    EXPECT_EQ(pair_of(comment, '*', '*'), 0);
+    EXPECT_EQ(pair_of(comment, '/', '/'), 0);
+    // A doubled quote is copied; in an escape string a backslash takes most bytes after it, but
+    // not those that may begin a longer escape (hex, octal, Unicode).
+    EXPECT_EQ(pair_of(sets[IN_STRING], '\'', '\''), pair_copied);
+    EXPECT_EQ(pair_of(sets[IN_QUOTED_IDENT], '"', '"'), pair_copied);
+    const condition_stops &escape = sets[IN_ESCAPE_STRING];
+    EXPECT_EQ(pair_of(escape, '\\', '\''), pair_copied);
+    EXPECT_EQ(pair_of(escape, '\\', 'n'), pair_copied);
+    for (unsigned char longer : std::string_view("x0u7U"))
+        EXPECT_EQ(pair_of(escape, '\\', longer), 0) << longer;
+    // The end marker, a NUL, never begins or ends a pair; a statement has none (its stops
+    // mostly begin tokens of their own).
+    for (int condition = 0; condition < condition_count; ++condition) {
+        const condition_stops &set = sets[static_cast<std::size_t>(condition)];
+        EXPECT_EQ(set.pair[0], 0) << condition_names[condition];
+        for (int b = 0; b < byte_values; ++b) {
+            if (condition == NORMAL) {
+                EXPECT_EQ(set.pair[static_cast<std::size_t>(b)], 0) << b;
+            }
+            if (const int row = set.pair[static_cast<std::size_t>(b)]) {
+                EXPECT_EQ(set.pair_ends[static_cast<std::size_t>(row - 1)][0], 0);
+            }
+        }
+    }
+}
+
+// A made-up kind: were the nested opener's rule to do anything else, the slash would be no pair.
+TEST(StopSets, ANestedOpenerThatDoesNotNestIsNoPair) {
+    const table_build build =
+        build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
+    ASSERT_TRUE(build.tables) << build.error;
+    const checked<stop_sets> sets = derive_stop_sets(*build.tables, [](int rule, unsigned char b) {
+        const copy_kind kind = project_copy_kind(rule, b);
+        return kind == copy_kind::opens_nesting ? copy_kind::other : kind;
+    });
+    ASSERT_TRUE(sets) << sets.error;
+    const condition_stops &comment = (*sets)[IN_BLOCK_COMMENT];
+    EXPECT_EQ(pair_of(comment, '/', '*'), 0);
+    EXPECT_EQ(pair_of(comment, '*', '/'), pair_closing);
+}
+
 }  // namespace
 }  // namespace quillscan::tablegen

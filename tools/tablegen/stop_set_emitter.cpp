@@ -1,5 +1,6 @@
 // Writes the stop sets as C++ for src/engine/fast_path/stop_set.h: each condition's scan set
 // as a byte map, 16 bytes a line, with the forms the vector scanners read beside it.
+#include <array>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -31,6 +32,18 @@ void write_map(std::ostringstream &out, const byte_set &bytes) {
         out << "        /* " << std::hex << high << std::dec << "x */ ";
         for (int low = 0; low < 16; ++low)
             out << (bytes[static_cast<std::size_t>(high * 16 + low)] ? 1 : 0) << ',';
+        out << '\n';
+    }
+    out << "    }";
+}
+
+// A map of small numbers, 16 a line.
+void write_values(std::ostringstream &out, const std::array<int, byte_values> &values) {
+    out << "{\n";
+    for (int high = 0; high < 16; ++high) {
+        out << "        /* " << std::hex << high << std::dec << "x */ ";
+        for (int low = 0; low < 16; ++low)
+            out << values[static_cast<std::size_t>(high * 16 + low)] << ',';
         out << '\n';
     }
     out << "    }";
@@ -102,8 +115,18 @@ std::string emit_stop_sets_source(const stop_sets &sets) {
         write_list(out, low, 16);
         out << ",\n    ";
         write_list(out, high, 16);
+        // 2 marks a stop that a run inside a comment, a literal or a body passes in some
+        // cases: there a run may start at it.
+        std::array<int, byte_values> scan_values{};
+        for (std::size_t byte = 0; byte < byte_values; ++byte)
+            scan_values[byte] =
+                !scan[byte] ? 0
+                : set.mode == copy_mode::up_to_stop &&
+                        (set.counted[byte] != 0 || set.lone[byte] != 0 || set.pair[byte] != 0)
+                    ? 2
+                    : 1;
         out << ",\n    // scan\n    ";
-        write_map(out, scan);
+        write_values(out, scan_values);
         out << ",\n    // boundary\n    ";
         write_map(out, set.boundary);
         out << ",\n    // clean\n    ";
@@ -126,6 +149,13 @@ std::string emit_stop_sets_source(const stop_sets &sets) {
         for (int byte = 0; byte < byte_values; ++byte)
             out << set.counted[static_cast<std::size_t>(byte)]
                 << (byte + 1 < byte_values ? "," : "");
+        out << "},\n    // pair\n    ";
+        write_values(out, set.pair);
+        out << ",\n    // pair_ends\n    {";
+        for (const std::array<int, byte_values> &ends : set.pair_ends) {
+            write_values(out, ends);
+            out << ",";
+        }
         out << "}";
         out << ",\n    },\n";
     }

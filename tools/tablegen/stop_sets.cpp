@@ -96,6 +96,8 @@ bool copies_at(const rule_tables &tables, copy_kind_of kind, const byte_set &fir
             case copy_kind::other:
             case copy_kind::copies_opening:
             case copy_kind::copies_closing:
+            case copy_kind::opens_nesting:
+            case copy_kind::closes_nesting:
                 return false;
             case copy_kind::copies_after_text:
                 needs.text = true;
@@ -348,6 +350,102 @@ void counted_stops(const rule_tables &tables, copy_kind_of kind,
     }
 }
 
+// The kind shared by every byte of first for the rule of state, or copy_kind::other when they
+// differ.
+copy_kind kind_for(const rule_tables &tables, copy_kind_of kind, const byte_set &first, int state) {
+    const int rule = tables.accept[static_cast<std::size_t>(state)];
+    bool any = false;
+    copy_kind shared = copy_kind::other;
+    for (int byte = 0; byte < byte_values; ++byte) {
+        if (!first[static_cast<std::size_t>(byte)]) continue;
+        const copy_kind k = kind(rule, static_cast<unsigned char>(byte));
+        if (any && k != shared) return copy_kind::other;
+        shared = k;
+        any = true;
+    }
+    return shared;
+}
+
+bool has_way_on(const rule_tables &tables, int state) {
+    for (int c = 1; c < tables.columns(); ++c)
+        if (tables.next(state, c) > 0) return true;
+    return false;
+}
+
+// Whether every token that goes on from state, state's own included, is of a rule that opens
+// a nesting, so keeps two bytes whatever follows them.
+bool opens_whatever_follows(const rule_tables &tables, copy_kind_of kind, const byte_set &first,
+                            int state) {
+    std::vector<bool> seen(static_cast<std::size_t>(tables.state_count), false);
+    std::vector<int> waiting{state};
+    seen[static_cast<std::size_t>(state)] = true;
+    while (!waiting.empty()) {
+        const int at = waiting.back();
+        waiting.pop_back();
+        if (kind_for(tables, kind, first, at) != copy_kind::opens_nesting) return false;
+        for (int c = 1; c < tables.columns(); ++c) {
+            const int next = tables.next(at, c);
+            if (next > 0 && !seen[static_cast<std::size_t>(next)]) {
+                seen[static_cast<std::size_t>(next)] = true;
+                waiting.push_back(next);
+            }
+        }
+    }
+    return true;
+}
+
+// The stop classes that begin a token of two bytes with the classes after them (note [copied
+// runs]): a token that ends there whatever follows and copies, or nests, or un-nests; or one of
+// a rule that keeps two bytes whatever follows and opens a nesting. Classes holding the NUL are
+// left out: the end marker is one.
+void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<byte_set> &members,
+                int condition, const std::vector<bool> &stop_class, condition_stops &out) {
+    const std::size_t columns = static_cast<std::size_t>(tables.columns());
+    std::size_t slots = 0;
+    for (std::size_t q = 1; q < columns; ++q) {
+        if (!stop_class[q] || members[q][0]) continue;
+        const int state = tables.next(start_row(condition), static_cast<int>(q));
+        if (state <= 0) continue;
+        std::array<int, byte_values> ends{};
+        bool any = false;
+        for (std::size_t c = 1; c < columns; ++c) {
+            if (members[c][0]) continue;
+            const int second = tables.next(state, static_cast<int>(c));
+            if (second <= 0) continue;
+            int code = 0;
+            switch (kind_for(tables, kind, members[q], second)) {
+                case copy_kind::copies:
+                    code = has_way_on(tables, second) ? 0 : pair_copied;
+                    break;
+                case copy_kind::closes_nesting:
+                    code = has_way_on(tables, second) ? 0 : pair_closing;
+                    break;
+                case copy_kind::opens_nesting:
+                    code =
+                        opens_whatever_follows(tables, kind, members[q], second) ? pair_opening : 0;
+                    break;
+                default:
+                    break;
+            }
+            if (code == 0) continue;
+            any = true;
+            for (int byte = 0; byte < byte_values; ++byte)
+                if (members[c][static_cast<std::size_t>(byte)])
+                    ends[static_cast<std::size_t>(byte)] = code;
+        }
+        if (!any) continue;
+        std::size_t slot = 0;
+        while (slot < slots && out.pair_ends[slot] != ends) ++slot;
+        if (slot == slots) {
+            if (slots == out.pair_ends.size()) continue;
+            out.pair_ends[slots++] = ends;
+        }
+        for (int byte = 0; byte < byte_values; ++byte)
+            if (members[q][static_cast<std::size_t>(byte)])
+                out.pair[static_cast<std::size_t>(byte)] = static_cast<int>(slot) + 1;
+    }
+}
+
 }  // namespace
 
 checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind) {
@@ -377,6 +475,7 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
             out.mode = copy_mode::up_to_stop;
             lone_stops(tables, kind, members, condition, stop_class, out);
             counted_stops(tables, kind, members, condition, stop_class, out);
+            pair_stops(tables, kind, members, condition, stop_class, out);
             continue;
         }
         out.stop = bytes_of(stop_class, members);

@@ -22,6 +22,8 @@ enum class copy_kind : std::uint8_t {
     copies_unwatched,   // as copies while no statement is watched for a function body
     copies_opening,     // as copies, and counts one parenthesis more
     copies_closing,     // as copies, and counts one parenthesis less, never below none
+    opens_nesting,      // keeps its first two bytes, gives the rest back, one nesting more
+    closes_nesting,     // while nested, copies and counts one nesting less; else leaves
 };
 
 // The kind of the rule numbered rule for a token that begins with first_byte.
@@ -47,7 +49,12 @@ using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
 // is passed over only when the run is copied up to it. A clean stop byte that is a token of one
 // byte whatever follows, and whose rule copies it and counts a parenthesis, is counted and passed
 // over in either mode; the run goes on from the byte after it, which starts a token (so a cut never
-// goes back past it). The NUL inside the data is a byte of its data class like any other; the
+// goes back past it). In an up_to_stop condition a stop byte that makes a token of two bytes with
+// some bytes after it, whatever follows them (a literal's doubled quote, a comment's nested opener
+// or closer), is a pair; a run that starts at a stop it may pass (a counted, lone or pair stop)
+// passes it, and the stops back to back after it, a pair as its rule does: copied, counted one
+// nesting deeper or one less; the outermost closer is left to the tables, as it leaves the
+// condition. The NUL inside the data is a byte of its data class like any other; the
 // scanner stops at every NUL byte and looks.
 enum class copy_mode : std::uint8_t {
     none,
@@ -71,6 +78,17 @@ struct condition_stops {
     std::array<byte_set, 4> lone_ends;       // per slot: the bytes before which it is alone
     std::array<int, byte_values> counted{};  // 1: a stop byte passed as an opening parenthesis,
                                              // 2: as a closing one; else 0
+    std::array<int, byte_values> pair{};     // 1 + the pair_ends slot of a stop byte that
+                                             // begins pairs, else 0
+    std::array<std::array<int, byte_values>, 4> pair_ends{};  // per slot and second byte: 0 for
+                                                              // no pair, else a pair_kind
+};
+
+// What a pair's rule does (note [copied runs]); the values are the emitted ones.
+enum pair_kind : int {
+    pair_copied = 1,   // copies the two bytes
+    pair_opening = 2,  // ... and counts one nesting more
+    pair_closing = 3,  // ... and one less while nested; at none it leaves the condition
 };
 
 using stop_sets = std::array<condition_stops, condition_count>;

@@ -25,7 +25,9 @@ struct stop_set {
     bool nibbles_exact;              // scan set membership is low[b & 15] & high[b >> 4]
     std::uint8_t nibble_low[16];     // bit i: the low nibble is in row i of the scan set
     std::uint8_t nibble_high[16];    // the row bit of each high nibble, 0 for none
-    std::uint8_t scan[256];          // 1: the scanner stops here: the stop set
+    std::uint8_t scan[256];          // the stop set: 1: the scanner stops here; 2: and, in an
+                                     // up_to_stop condition, a run may pass the byte (counted,
+                                     // lone or a pair), so a run may start there
     std::uint8_t boundary[256];      // up_to_boundary: 1 where a run may be cut after the byte
     std::uint8_t clean[256];         // up_to_boundary: 1 for a stop byte no copied token runs
                                      // into: a run that stops there is copied up to it
@@ -39,6 +41,9 @@ struct stop_set {
     std::uint8_t lone_ends[4][256];  // per row: 1 for a byte before which that token is alone
     std::uint8_t counted[256];       // 1: an opening parenthesis passed over and counted,
                                      // 2: a closing one; 0: no such stop
+    std::uint8_t pair[256];          // 1 + the pair_ends row of a stop byte that makes a token
+                                     // of two bytes with some bytes after it, else 0
+    std::uint8_t pair_ends[4][256];  // per row and second byte: 0 for no pair, else a pair kind
 };
 
 // Whether the stop byte at stop, with data up to end, is a copied token of its own before the
@@ -52,6 +57,16 @@ inline bool passes_alone(const stop_set &set, const char *stop, const char *end)
 
 inline constexpr std::uint8_t counted_opening = 1;
 inline constexpr std::uint8_t counted_closing = 2;
+
+// scan[] of a stop byte.
+inline constexpr std::uint8_t stops_always = 1;     // no run passes it
+inline constexpr std::uint8_t stops_sometimes = 2;  // a run may pass it, at its start too
+
+// What a pair's rule does with its two bytes.
+inline constexpr std::uint8_t pair_copied = 1;   // copies them
+inline constexpr std::uint8_t pair_opening = 2;  // ... and nests one deeper
+inline constexpr std::uint8_t pair_closing = 3;  // ... and one less while nested; at none it
+                                                 // ends the nesting's condition
 
 // One per condition, indexed by its number; generated (fast_path_tables.cpp).
 inline constexpr int set_count = 12;  // the statement lexer's conditions (checked where known)
