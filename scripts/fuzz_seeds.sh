@@ -52,7 +52,8 @@ while IFS= read -r literal; do
     body=${body//\\\"/\"}
     [ -n "$body" ] && write_seed "$body"
 done < <(cat "$here"/tests/rules/*_test.cpp "$here"/tests/variables/*_test.cpp \
-             "$here"/tests/scan/*_test.cpp "$here"/tests/script/*_test.cpp |
+             "$here"/tests/scan/*_test.cpp "$here"/tests/script/*_test.cpp \
+             "$here"/tests/fast_paths/*_test.cpp |
          grep -o '"\([^"\\]\|\\.\)*"' | sort -u)
 
 # Scripts that include each other (files after the first are f1.sql, f2.sql, ... at 0x1F).

@@ -207,11 +207,19 @@ struct copy_ahead {
 #if QUILLSCAN_FAST_PATH
         if (!on) return start;
         // Where stops are dense, tokens change the condition every few bytes: its set is
-        // looked up at once, with no test, and a token that starts at a stop costs one test.
+        // looked up at once, with no test, and a token that starts at a stop costs one test,
+        // two where a run inside a comment, a literal or a body might pass it.
         const int32_t start_state = engine->start_state;
         const auto condition = static_cast<uint32_t>(start_state - 1) >> 1;
         const fast_path::stop_set &set = fast_path::stop_sets[condition];
-        if (set.scan[static_cast<unsigned char>(*start)]) return start;
+        if (const std::uint8_t first = set.scan[static_cast<unsigned char>(*start)]) {
+            if (first == fast_path::stops_always ||
+                !fast_path::passes_in_body(
+                    set, start, end,
+                    static_cast<const quill_scan_context *>(engine->extra)->comment_level))
+                return start;
+            return from_passable_stop(engine, run, start, set, condition);
+        }
         if (set.mode == fast_path::copy_mode::none) return start;
         auto *ctx = static_cast<quill_scan_context *>(engine->extra);
         if (set.needs_text && set.text_first[static_cast<unsigned char>(*start)] &&
@@ -229,6 +237,22 @@ struct copy_ahead {
         return start;
 #endif
     }
+
+#if QUILLSCAN_FAST_PATH
+    // from, for a token at a stop that a run in an up_to_stop condition passes (nested openers,
+    // doubled quotes, where they come back to back): out of line, as such stops are rare.
+    [[gnu::noinline]] char *from_passable_stop(engine_state *engine, echo_run &run, char *start,
+                                               const fast_path::stop_set &set, uint32_t condition) {
+        auto *ctx = static_cast<quill_scan_context *>(engine->extra);
+        if (set.needs_text || (set.needs_unwatched && ctx->body_watch != 0)) return start;
+        if (memory.condition == engine->start_state && memory.stop >= start) return start;
+        char *to = fast_path::copied_body_run_end(set, finders[condition], engine->start_state,
+                                                  start, begin, end, memory,
+                                                  {ctx->paren_level, ctx->comment_level});
+        if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
+        return to != end ? to : nullptr;
+    }
+#endif
 };
 
 }  // namespace

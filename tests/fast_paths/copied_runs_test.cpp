@@ -176,6 +176,20 @@ const run_case run_cases[] = {
       "*/ select $b$ $ 1 $$ $x $b$;"},
      CW_ENC_UTF8,
      true},
+    // Nested openers and closers back to back are counted as the run passes them, the
+    // outermost closer ends the comment, and a pair never takes the last byte of a line;
+    // doubled quotes and escapes back to back are copied over.
+    {"PairsBackToBack",
+     {"/*/*/*/* a */; */*/ b ; */ select 1; /*", "/*/**/;*/; x */*/ y; /*/**/*/ ; */ select 1;",
+      "select '''''', 'it''s', '''';", "/* **/*/ ***/ c; */ z; /*/", "*/*", "/ d */ ; */ 2;",
+      "select e'\\'\\''''\\\\', \"a\"\"\"\"b\", e'\\x41\\u0041';", "/* /*+ hint */ ; /* */*/ 3;",
+      "select '' '''' '", "'';"},
+     CW_ENC_UTF8,
+     true},
+    {"PairsInNonstandardStrings",
+     {"select '\\'\\'''', '\\\\''', 'x\\", "y''\\''';"},
+     CW_ENC_UTF8,
+     false},
     // A NUL inside the data is a byte of the run in a literal and a token of its own outside.
     {"NulInsideTheData", {"select a\0b, '\0', /* \0 */ 1;"s}, CW_ENC_UTF8, true},
     // Masked trail bytes (0x5c, a backslash, in SJIS) are copied ahead and restored.

@@ -33,6 +33,39 @@ struct stop_memory {
     const char *cut = nullptr;   // where the run before it was cut
 };
 
+// Whether the pair at the stop byte at stop, with data up to end and nesting levels open, is
+// passed over (note [copied runs] in the generator): a pair that closes a nesting is passed only
+// while nested, as its rule leaves the condition at none. The last byte of the data begins no
+// pair, so that the byte after it is always data.
+inline bool passes_pair(const stop_set &set, const char *stop, const char *end, int nesting) {
+    const std::uint8_t row = set.pair[static_cast<unsigned char>(*stop)];
+    if (row == 0 || stop + 1 >= end) return false;
+    const std::uint8_t pair = set.pair_ends[row - 1][static_cast<unsigned char>(stop[1])];
+    return pair != 0 && (pair != pair_closing || nesting > 0);
+}
+
+// Whether a run in an up_to_stop condition passes the stop byte at stop: a counted
+// parenthesis, a lone stop or a pair.
+inline bool passes_in_body(const stop_set &set, const char *stop, const char *end, int nesting) {
+    const auto at = static_cast<unsigned char>(*stop);
+    return set.counted[at] != 0 || passes_alone(set, stop, end) ||
+           passes_pair(set, stop, end, nesting);
+}
+
+// The counts that the rules passed over in a run keep: the open parentheses and the depth of
+// nested comments.
+struct run_counts {
+    int &parens;
+    int &nesting;
+};
+
+// Where a run in an up_to_stop condition (a comment, a literal, a body) from the stop byte at
+// stop, one that such a run passes, must leave the rest to the table engine: the stops it
+// passes are counted as their rules count them, and the memory is set as copied_run_end sets
+// it.
+char *copied_body_run_end(const stop_set &set, run_finder find, int condition, const char *stop,
+                          const char *floor, char *end, stop_memory &memory, run_counts counts);
+
 // Where the table engine must take over from a token that starts at from in condition, floor
 // and end being the start and the end of the data; from itself when nothing can be copied
 // ahead. The parentheses passed over on the way are counted in parens, as their rules would
