@@ -12,23 +12,7 @@ inline bool is_sign(char c) {
 }
 
 // The bytes that make an operator user-defined, so that it may end in a sign.
-inline bool marks_user_defined(char c) {
-    switch (c) {
-        case '~':
-        case '!':
-        case '@':
-        case '#':
-        case '^':
-        case '&':
-        case '|':
-        case '`':
-        case '?':
-        case '%':
-            return true;
-        default:
-            return false;
-    }
-}
+inline constexpr const char user_defined_marks[] = "~!@#^&|`?%";
 
 // An operator never holds the start of a comment, and it ends in + or - only when it holds
 // one of ~ ! @ # ^ & | ` ? % (which mark a user-defined operator); so a=-1 is '=' and '-1',
@@ -41,9 +25,9 @@ inline int trimmed_operator_length(const char *token, int length) {
     if (comment != nullptr) n = static_cast<int>(comment - token);
     if (dashes != nullptr && dashes - token < n) n = static_cast<int>(dashes - token);
     if (n > 1 && is_sign(token[n - 1])) {
-        bool user_defined = false;
-        for (int i = 0; i < n - 1 && !user_defined; ++i)
-            user_defined = marks_user_defined(token[i]);
+        // The token ends at a NUL and holds none before it, as the comment search relies on.
+        const bool user_defined =
+            std::strcspn(token, user_defined_marks) < static_cast<std::size_t>(n - 1);
         if (!user_defined) {
             do {
                 --n;
@@ -72,7 +56,12 @@ inline int operator_run(quill_scan_context *ctx, engine_state *engine, engine::e
     int end = end_of_cut_signs(token, kept, length);
     if (end < length) engine::give_back(engine, end);
     append(ctx, run, token, kept);
-    for (int i = kept; i < end; ++i) append(ctx, run, token + i, 1);
+    // The cut signs follow the operator at once: where echoes are coalesced one append takes
+    // them all, a long run of signs costing no call per sign.
+    if (coalesce_echoes)
+        append(ctx, run, token + kept, end - kept);
+    else
+        for (int i = kept; i < end; ++i) append(ctx, run, token + i, 1);
     return engine::action_continues;
 }
 
