@@ -230,6 +230,10 @@ struct copy_ahead {
         char *to = fast_path::copied_run_end(set, finders[condition], start_state, start, begin,
                                              end, memory, ctx->paren_level);
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
+        // A statement's run that stops at a comment opener goes on over the comment.
+        if (set.scan[static_cast<unsigned char>(*to)] == fast_path::stops_sometimes &&
+            set.mode == fast_path::copy_mode::up_to_boundary)
+            return from_comment(engine, run, to, set, condition);
         return to != end ? to : nullptr;
 #else
         (void)engine;
@@ -243,12 +247,57 @@ struct copy_ahead {
     // doubled quotes, where they come back to back): out of line, as such stops are rare.
     [[gnu::noinline]] char *from_passable_stop(engine_state *engine, echo_run &run, char *start,
                                                const fast_path::stop_set &set, uint32_t condition) {
+        if (set.mode != fast_path::copy_mode::up_to_stop)
+            return from_comment(engine, run, start, set, condition);
         auto *ctx = static_cast<quill_scan_context *>(engine->extra);
         if (set.needs_text || (set.needs_unwatched && ctx->body_watch != 0)) return start;
         if (memory.condition == engine->start_state && memory.stop >= start) return start;
         char *to = fast_path::copied_body_run_end(set, finders[condition], engine->start_state,
                                                   start, begin, end, memory,
                                                   {ctx->paren_level, ctx->comment_level});
+        if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
+        return to != end ? to : nullptr;
+    }
+
+    // from, for a token of a statement at a comment opener: a comment is copied as the
+    // comment's rules would copy it, and one that closes before the end of the data is passed
+    // over with the statement's runs after it, up to the first stop that the tables must
+    // take; one that does not leaves the engine inside it, at its runs' stop.
+    [[gnu::noinline]] char *from_comment(engine_state *engine, echo_run &run, char *start,
+                                         const fast_path::stop_set &set, uint32_t condition) {
+        const fast_path::stop_set &comment = fast_path::stop_sets[set.entered];
+        auto *ctx = static_cast<quill_scan_context *>(engine->extra);
+        if (set.needs_text && set.text_first[static_cast<unsigned char>(*start)] &&
+            quillscan::rules::query_length(ctx, run) == 0)
+            return start;
+        if (set.needs_unwatched && ctx->body_watch != 0) return start;
+        char *to = start;
+        for (;;) {
+            if (const std::uint8_t row = set.pair[static_cast<unsigned char>(*to)];
+                row != 0 && to + 1 < end &&
+                set.pair_ends[row - 1][static_cast<unsigned char>(to[1])] ==
+                    fast_path::pair_entering) {
+                const int inside = 2 * set.entered + 1;
+                const fast_path::comment_end ended = fast_path::comment_run_end(
+                    comment, finders[set.entered], inside, to + 2, begin, end, memory);
+                to = const_cast<char *>(ended.stop);
+                if (!ended.closed) {
+                    // As the opener and the comment's runs leave it.
+                    ctx->comment_level = ended.nesting;
+                    engine->start_state = inside;
+                    break;
+                }
+                // What the opener and the outermost closer leave.
+                ctx->comment_level = 0;
+                to += 2;
+                continue;
+            }
+            if (to == end || set.scan[static_cast<unsigned char>(*to)]) break;
+            char *next = fast_path::copied_run_end(set, finders[condition], engine->start_state, to,
+                                                   begin, end, memory, ctx->paren_level);
+            if (next == to) break;
+            to = next;
+        }
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
         return to != end ? to : nullptr;
     }

@@ -186,6 +186,14 @@ const run_case run_cases[] = {
       "select '' '''' '", "'';"},
      CW_ENC_UTF8,
      true},
+    // In a statement a comment that closes on its line is copied over with the runs around
+    // it; one that stays open is left at its depth, and a longer closer to the tables.
+    {"CommentsInStatements",
+     {"select 1 /**/ + /* a */ 2 /* /* n */ ; */ ;/**//**/x/**/ ;", "  /* lead */ select 3 /* open",
+      "still */ 4 /*+ hint */; /***/ /* **/ 5; /*/**/;*/ 6;", "/*x*//", "*y*/;/* a */", "7 /* /* a",
+      "*/ ; */ 8; /*/*", "*/ ; */ 9;"},
+     CW_ENC_UTF8,
+     true},
     {"PairsInNonstandardStrings",
      {"select '\\'\\'''', '\\\\''', 'x\\", "y''\\''';"},
      CW_ENC_UTF8,

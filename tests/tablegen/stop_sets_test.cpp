@@ -212,15 +212,24 @@ TEST(StopSets, PairsAreTokensOfTwoBytesWhateverFollows) {
     EXPECT_EQ(pair_of(escape, '\\', 'n'), pair_copied);
     for (unsigned char longer : std::string_view("x0u7U"))
         EXPECT_EQ(pair_of(escape, '\\', longer), 0) << longer;
-    // The end marker, a NUL, never begins or ends a pair; a statement has none (its stops
-    // mostly begin tokens of their own).
+    // In a statement the only pair is the comment opener, which enters a comment whatever
+    // operator bytes follow (its stops mostly begin tokens of their own).
+    const condition_stops &normal = sets[NORMAL];
+    EXPECT_EQ(pair_of(normal, '/', '*'), pair_entering);
+    EXPECT_EQ(normal.entered, IN_BLOCK_COMMENT);
+    for (int b = 0; b < byte_values; ++b) {
+        if (b != '/') {
+            EXPECT_EQ(normal.pair[static_cast<std::size_t>(b)], 0) << b;
+        }
+        if (b != '*') {
+            EXPECT_EQ(pair_of(normal, '/', static_cast<unsigned char>(b)), 0) << b;
+        }
+    }
+    // The end marker, a NUL, never begins or ends a pair.
     for (int condition = 0; condition < condition_count; ++condition) {
         const condition_stops &set = sets[static_cast<std::size_t>(condition)];
         EXPECT_EQ(set.pair[0], 0) << condition_names[condition];
         for (int b = 0; b < byte_values; ++b) {
-            if (condition == NORMAL) {
-                EXPECT_EQ(set.pair[static_cast<std::size_t>(b)], 0) << b;
-            }
             if (const int row = set.pair[static_cast<std::size_t>(b)]) {
                 EXPECT_EQ(set.pair_ends[static_cast<std::size_t>(row - 1)][0], 0);
             }

@@ -98,6 +98,7 @@ bool copies_at(const rule_tables &tables, copy_kind_of kind, const byte_set &fir
             case copy_kind::copies_closing:
             case copy_kind::opens_nesting:
             case copy_kind::closes_nesting:
+            case copy_kind::opens_comment:
                 return false;
             case copy_kind::copies_after_text:
                 needs.text = true;
@@ -372,17 +373,17 @@ bool has_way_on(const rule_tables &tables, int state) {
     return false;
 }
 
-// Whether every token that goes on from state, state's own included, is of a rule that opens
-// a nesting, so keeps two bytes whatever follows them.
+// Whether every token that goes on from state, state's own included, is of a rule of the
+// opening kind (a nesting, a comment), so keeps two bytes whatever follows them.
 bool opens_whatever_follows(const rule_tables &tables, copy_kind_of kind, const byte_set &first,
-                            int state) {
+                            int state, copy_kind opening) {
     std::vector<bool> seen(static_cast<std::size_t>(tables.state_count), false);
     std::vector<int> waiting{state};
     seen[static_cast<std::size_t>(state)] = true;
     while (!waiting.empty()) {
         const int at = waiting.back();
         waiting.pop_back();
-        if (kind_for(tables, kind, first, at) != copy_kind::opens_nesting) return false;
+        if (kind_for(tables, kind, first, at) != opening) return false;
         for (int c = 1; c < tables.columns(); ++c) {
             const int next = tables.next(at, c);
             if (next > 0 && !seen[static_cast<std::size_t>(next)]) {
@@ -396,10 +397,11 @@ bool opens_whatever_follows(const rule_tables &tables, copy_kind_of kind, const 
 
 // The stop classes that begin a token of two bytes with the classes after them (note [copied
 // runs]): a token that ends there whatever follows and copies, or nests, or un-nests; or one of
-// a rule that keeps two bytes whatever follows and opens a nesting. Classes holding the NUL are
-// left out: the end marker is one.
+// a rule that keeps two bytes whatever follows and opens a nesting; in a statement only the
+// comment openers. Classes holding the NUL are left out: the end marker is one.
 void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<byte_set> &members,
                 int condition, const std::vector<bool> &stop_class, condition_stops &out) {
+    const bool statement = condition == NORMAL;
     const std::size_t columns = static_cast<std::size_t>(tables.columns());
     std::size_t slots = 0;
     for (std::size_t q = 1; q < columns; ++q) {
@@ -413,7 +415,15 @@ void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
             const int second = tables.next(state, static_cast<int>(c));
             if (second <= 0) continue;
             int code = 0;
-            switch (kind_for(tables, kind, members[q], second)) {
+            const copy_kind second_kind = kind_for(tables, kind, members[q], second);
+            if (statement != (second_kind == copy_kind::opens_comment)) continue;
+            switch (second_kind) {
+                case copy_kind::opens_comment:
+                    code = opens_whatever_follows(tables, kind, members[q], second,
+                                                  copy_kind::opens_comment)
+                               ? pair_entering
+                               : 0;
+                    break;
                 case copy_kind::copies:
                     code = has_way_on(tables, second) ? 0 : pair_copied;
                     break;
@@ -421,8 +431,10 @@ void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
                     code = has_way_on(tables, second) ? 0 : pair_closing;
                     break;
                 case copy_kind::opens_nesting:
-                    code =
-                        opens_whatever_follows(tables, kind, members[q], second) ? pair_opening : 0;
+                    code = opens_whatever_follows(tables, kind, members[q], second,
+                                                  copy_kind::opens_nesting)
+                               ? pair_opening
+                               : 0;
                     break;
                 default:
                     break;
@@ -487,6 +499,10 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
             out.clean = bytes_of(clean_class, members);
             counted_stops(tables, kind, members, condition, clean_class, out);
             lone_stops(tables, kind, members, condition, stop_class, out);
+            if (condition == NORMAL) {
+                pair_stops(tables, kind, members, condition, stop_class, out);
+                out.entered = IN_BLOCK_COMMENT;
+            }
             std::vector<bool> first;
             std::vector<bool> clean;
             single_token_runs(tables, kind, members, condition, stop_class, boundary, first, clean);

@@ -24,6 +24,8 @@ enum class copy_kind : std::uint8_t {
     copies_closing,     // as copies, and counts one parenthesis less, never below none
     opens_nesting,      // keeps its first two bytes, gives the rest back, one nesting more
     closes_nesting,     // while nested, copies and counts one nesting less; else leaves
+    opens_comment,      // keeps its first two bytes, gives the rest back, opens a block
+                        // comment at no nesting, which its outermost closer leaves to NORMAL
 };
 
 // The kind of the rule numbered rule for a token that begins with first_byte.
@@ -54,8 +56,10 @@ using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
 // or closer), is a pair; a run that starts at a stop it may pass (a counted, lone or pair stop)
 // passes it, and the stops back to back after it, a pair as its rule does: copied, counted one
 // nesting deeper or one less; the outermost closer is left to the tables, as it leaves the
-// condition. The NUL inside the data is a byte of its data class like any other; the
-// scanner stops at every NUL byte and looks.
+// condition. In a statement the comment openers are pairs too: a run that starts at one passes
+// the whole comment when it closes before the end of the data, as the comment's own runs would,
+// and goes on in the statement; otherwise the tables open it. The NUL inside the data is a byte of
+// its data class like any other; the scanner stops at every NUL byte and looks.
 enum class copy_mode : std::uint8_t {
     none,
     up_to_stop,
@@ -82,13 +86,15 @@ struct condition_stops {
                                              // begins pairs, else 0
     std::array<std::array<int, byte_values>, 4> pair_ends{};  // per slot and second byte: 0 for
                                                               // no pair, else a pair_kind
+    int entered = 0;  // the condition that the entering pairs open (a block comment)
 };
 
 // What a pair's rule does (note [copied runs]); the values are the emitted ones.
 enum pair_kind : int {
-    pair_copied = 1,   // copies the two bytes
-    pair_opening = 2,  // ... and counts one nesting more
-    pair_closing = 3,  // ... and one less while nested; at none it leaves the condition
+    pair_copied = 1,    // copies the two bytes
+    pair_opening = 2,   // ... and counts one nesting more
+    pair_closing = 3,   // ... and one less while nested; at none it leaves the condition
+    pair_entering = 4,  // opens a block comment (in a statement)
 };
 
 using stop_sets = std::array<condition_stops, condition_count>;

@@ -66,6 +66,41 @@ struct run_counts {
 char *copied_body_run_end(const stop_set &set, run_finder find, int condition, const char *stop,
                           const char *floor, char *end, stop_memory &memory, run_counts counts);
 
+// How a block comment's runs end from the byte after its opener (in a statement).
+struct comment_end {
+    const char *stop;  // the closer's first byte, or the stop that the tables must take
+    int nesting;       // the depth of nested comments there
+    bool closed;       // the stop begins the outermost closer
+};
+
+// Runs the block comment whose opener ends at from, comment being its set and find its run
+// finder, as its runs would from no nesting: up to its outermost closer, or to the first stop
+// that they leave to the tables (the end of the data among them), where the memory is left as
+// such a run leaves it.
+inline comment_end comment_run_end(const stop_set &comment, run_finder find, int condition,
+                                   const char *from, const char *floor, char *end,
+                                   stop_memory &memory) {
+    int parens = 0;
+    int nesting = 0;
+    const char *stop =
+        comment.scan[static_cast<unsigned char>(*from)] ? from : find(comment, from, end, floor);
+    memory = {condition, stop, stop};
+    // A closer is passed while nested, so one that the run stops at is the outermost.
+    const auto closes = [&comment, end](const char *at) {
+        const std::uint8_t row = comment.pair[static_cast<unsigned char>(*at)];
+        return row != 0 && at + 1 < end &&
+               comment.pair_ends[row - 1][static_cast<unsigned char>(at[1])] == pair_closing;
+    };
+    bool closed = closes(stop);
+    if (!closed && comment.scan[static_cast<unsigned char>(*stop)] == stops_sometimes &&
+        passes_in_body(comment, stop, end, nesting)) {
+        stop = copied_body_run_end(comment, find, condition, stop, floor, end, memory,
+                                   {parens, nesting});
+        closed = closes(stop);
+    }
+    return {stop, nesting, closed};
+}
+
 // Where the table engine must take over from a token that starts at from in condition, floor
 // and end being the start and the end of the data; from itself when nothing can be copied
 // ahead. The parentheses passed over on the way are counted in parens, as their rules would

@@ -25,9 +25,10 @@ struct stop_set {
     bool nibbles_exact;              // scan set membership is low[b & 15] & high[b >> 4]
     std::uint8_t nibble_low[16];     // bit i: the low nibble is in row i of the scan set
     std::uint8_t nibble_high[16];    // the row bit of each high nibble, 0 for none
-    std::uint8_t scan[256];          // the stop set: 1: the scanner stops here; 2: and, in an
-                                     // up_to_stop condition, a run may pass the byte (counted,
-                                     // lone or a pair), so a run may start there
+    std::uint8_t scan[256];          // the stop set: 1: the scanner stops here; 2: and a run
+                                     // may start there: in an up_to_stop condition a run may
+                                     // pass the byte (counted, lone or a pair), in a statement
+                                     // it is a comment opener
     std::uint8_t boundary[256];      // up_to_boundary: 1 where a run may be cut after the byte
     std::uint8_t clean[256];         // up_to_boundary: 1 for a stop byte no copied token runs
                                      // into: a run that stops there is copied up to it
@@ -44,6 +45,7 @@ struct stop_set {
     std::uint8_t pair[256];          // 1 + the pair_ends row of a stop byte that makes a token
                                      // of two bytes with some bytes after it, else 0
     std::uint8_t pair_ends[4][256];  // per row and second byte: 0 for no pair, else a pair kind
+    std::uint8_t entered;            // the condition that the entering pairs open
 };
 
 // Whether the stop byte at stop, with data up to end, is a copied token of its own before the
@@ -63,10 +65,11 @@ inline constexpr std::uint8_t stops_always = 1;     // no run passes it
 inline constexpr std::uint8_t stops_sometimes = 2;  // a run may pass it, at its start too
 
 // What a pair's rule does with its two bytes.
-inline constexpr std::uint8_t pair_copied = 1;   // copies them
-inline constexpr std::uint8_t pair_opening = 2;  // ... and nests one deeper
-inline constexpr std::uint8_t pair_closing = 3;  // ... and one less while nested; at none it
-                                                 // ends the nesting's condition
+inline constexpr std::uint8_t pair_copied = 1;    // copies them
+inline constexpr std::uint8_t pair_opening = 2;   // ... and nests one deeper
+inline constexpr std::uint8_t pair_closing = 3;   // ... and one less while nested; at none it
+                                                  // ends the nesting's condition
+inline constexpr std::uint8_t pair_entering = 4;  // opens a block comment, in a statement
 
 // One per condition, indexed by its number; generated (fast_path_tables.cpp).
 inline constexpr int set_count = 12;  // the statement lexer's conditions (checked where known)
