@@ -14,16 +14,12 @@ char *copied_body_run_end(const stop_set &set, run_finder find, int condition, c
         const auto at = static_cast<unsigned char>(*stop);
         if (set.scan[at] != stops_sometimes) break;
         const char *after = stop + 1;
-        if (const std::uint8_t counted = set.counted[at]) {
-            if (counted == counted_opening)
-                ++parens;
-            else if (parens > 0)
-                --parens;
-        } else if (!passes_alone(set, stop, end)) {
-            const std::uint8_t row = set.pair[at];
-            if (row == 0 || after >= end) break;
-            const std::uint8_t pair = set.pair_ends[row - 1][static_cast<unsigned char>(*after)];
-            if (pair == 0) break;
+        // A byte begins pairs before some bytes and is alone before others, never both at
+        // once; pairs are looked at first, as they come back to back.
+        const std::uint8_t row = set.pair[at];
+        if (const std::uint8_t pair =
+                row != 0 && after < end ? set.pair_ends[row - 1][static_cast<unsigned char>(*after)]
+                                        : 0) {
             if (pair == pair_opening) {
                 ++nesting;
             } else if (pair == pair_closing) {
@@ -32,6 +28,13 @@ char *copied_body_run_end(const stop_set &set, run_finder find, int condition, c
                 --nesting;
             }
             ++after;
+        } else if (const std::uint8_t counted = set.counted[at]) {
+            if (counted == counted_opening)
+                ++parens;
+            else if (parens > 0)
+                --parens;
+        } else if (!passes_alone(set, stop, end)) {
+            break;
         }
         stop = set.scan[static_cast<unsigned char>(*after)] ? after : find(set, after, end, floor);
     }
