@@ -253,8 +253,7 @@ struct copy_ahead {
         if (set.needs_text || (set.needs_unwatched && ctx->body_watch != 0)) return start;
         if (memory.condition == engine->start_state && memory.stop >= start) return start;
         char *to = fast_path::copied_body_run_end(set, finders[condition], engine->start_state,
-                                                  start, begin, end, memory,
-                                                  {ctx->paren_level, ctx->comment_level});
+                                                  start, begin, end, memory, ctx->comment_level);
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
         return to != end ? to : nullptr;
     }

@@ -115,16 +115,12 @@ std::string emit_stop_sets_source(const stop_sets &sets) {
         write_list(out, low, 16);
         out << ",\n    ";
         write_list(out, high, 16);
-        // 2 marks a stop at which a run may start: one that a run inside a comment, a literal
-        // or a body passes in some cases, or a statement's comment opener.
+        // 2 marks a stop at which a run may start: one that begins pairs (inside a comment, a
+        // literal or a body, where pairs come back to back; in a statement, a comment opener).
+        // A lone stop alone at a run's start is left to the tables, which take it for less.
         std::array<int, byte_values> scan_values{};
-        for (std::size_t byte = 0; byte < byte_values; ++byte) {
-            const bool passed =
-                set.mode == copy_mode::up_to_stop
-                    ? set.counted[byte] != 0 || set.lone[byte] != 0 || set.pair[byte] != 0
-                    : set.pair[byte] != 0;
-            scan_values[byte] = !scan[byte] ? 0 : passed ? 2 : 1;
-        }
+        for (std::size_t byte = 0; byte < byte_values; ++byte)
+            scan_values[byte] = !scan[byte] ? 0 : set.pair[byte] != 0 ? 2 : 1;
         out << ",\n    // scan\n    ";
         write_values(out, scan_values);
         out << ",\n    // boundary\n    ";

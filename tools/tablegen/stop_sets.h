@@ -53,9 +53,9 @@ using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
 // over in either mode; the run goes on from the byte after it, which starts a token (so a cut never
 // goes back past it). In an up_to_stop condition a stop byte that makes a token of two bytes with
 // some bytes after it, whatever follows them (a literal's doubled quote, a comment's nested opener
-// or closer), is a pair; a run that starts at a stop it may pass (a counted, lone or pair stop)
-// passes it, and the stops back to back after it, a pair as its rule does: copied, counted one
-// nesting deeper or one less; the outermost closer is left to the tables, as it leaves the
+// or closer), is a pair; a run that starts at a stop that begins pairs passes the pair there,
+// and the pairs and lone stops back to back after it, a pair as its rule does: copied, counted
+// one nesting deeper or one less; the outermost closer is left to the tables, as it leaves the
 // condition. In a statement the comment openers are pairs too: a run that starts at one passes
 // the whole comment when it closes before the end of the data, as the comment's own runs would,
 // and goes on in the statement; otherwise the tables open it. The NUL inside the data is a byte of

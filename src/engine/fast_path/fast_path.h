@@ -44,27 +44,49 @@ inline bool passes_pair(const stop_set &set, const char *stop, const char *end, 
     return pair != 0 && (pair != pair_closing || nesting > 0);
 }
 
-// Whether a run in an up_to_stop condition passes the stop byte at stop: a counted
-// parenthesis, a lone stop or a pair.
+// Whether a run in an up_to_stop condition passes the stop byte at stop, one that begins pairs:
+// as a pair, or as a lone stop before the byte after it.
 inline bool passes_in_body(const stop_set &set, const char *stop, const char *end, int nesting) {
-    const auto at = static_cast<unsigned char>(*stop);
-    return set.counted[at] != 0 || passes_alone(set, stop, end) ||
-           passes_pair(set, stop, end, nesting);
+    return passes_pair(set, stop, end, nesting) || passes_alone(set, stop, end);
 }
 
-// The counts that the rules passed over in a run keep: the open parentheses and the depth of
-// nested comments.
-struct run_counts {
-    int &parens;
-    int &nesting;
-};
-
 // Where a run in an up_to_stop condition (a comment, a literal, a body) from the stop byte at
-// stop, one that such a run passes, must leave the rest to the table engine: the stops it
-// passes are counted as their rules count them, and the memory is set as copied_run_end sets
-// it.
-char *copied_body_run_end(const stop_set &set, run_finder find, int condition, const char *stop,
-                          const char *floor, char *end, stop_memory &memory, run_counts counts);
+// stop, one that such a run passes, must leave the rest to the table engine: the nesting is
+// counted in nesting as the rules count it, and the memory is set as copied_run_end sets it.
+// There pairs come back to back (nested openers, doubled quotes), so the byte after each is
+// looked at before a scan.
+inline char *copied_body_run_end(const stop_set &set, run_finder find, int condition,
+                                 const char *stop, const char *floor, char *end,
+                                 stop_memory &memory, int &nesting_level) {
+    // The depth is kept here while the run goes on, and stored once.
+    int nesting = nesting_level;
+    for (;;) {
+        const auto at = static_cast<unsigned char>(*stop);
+        if (set.scan[at] != stops_sometimes) break;
+        const char *after = stop + 1;
+        // A byte begins pairs before some bytes and is alone before others, never both at
+        // once; pairs are looked at first, as they come back to back.
+        const std::uint8_t row = set.pair[at];
+        if (const std::uint8_t pair =
+                row != 0 && after < end ? set.pair_ends[row - 1][static_cast<unsigned char>(*after)]
+                                        : 0) {
+            if (pair == pair_opening) {
+                ++nesting;
+            } else if (pair == pair_closing) {
+                // The outermost closer leaves the condition.
+                if (nesting <= 0) break;
+                --nesting;
+            }
+            ++after;
+        } else if (!passes_alone(set, stop, end)) {
+            break;
+        }
+        stop = set.scan[static_cast<unsigned char>(*after)] ? after : find(set, after, end, floor);
+    }
+    nesting_level = nesting;
+    memory = {condition, stop, stop};
+    return const_cast<char *>(stop);
+}
 
 // How a block comment's runs end from the byte after its opener (in a statement).
 struct comment_end {
@@ -80,7 +102,6 @@ struct comment_end {
 inline comment_end comment_run_end(const stop_set &comment, run_finder find, int condition,
                                    const char *from, const char *floor, char *end,
                                    stop_memory &memory) {
-    int parens = 0;
     int nesting = 0;
     const char *stop =
         comment.scan[static_cast<unsigned char>(*from)] ? from : find(comment, from, end, floor);
@@ -94,8 +115,7 @@ inline comment_end comment_run_end(const stop_set &comment, run_finder find, int
     bool closed = closes(stop);
     if (!closed && comment.scan[static_cast<unsigned char>(*stop)] == stops_sometimes &&
         passes_in_body(comment, stop, end, nesting)) {
-        stop = copied_body_run_end(comment, find, condition, stop, floor, end, memory,
-                                   {parens, nesting});
+        stop = copied_body_run_end(comment, find, condition, stop, floor, end, memory, nesting);
         closed = closes(stop);
     }
     return {stop, nesting, closed};

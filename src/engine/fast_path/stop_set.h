@@ -25,10 +25,9 @@ struct stop_set {
     bool nibbles_exact;              // scan set membership is low[b & 15] & high[b >> 4]
     std::uint8_t nibble_low[16];     // bit i: the low nibble is in row i of the scan set
     std::uint8_t nibble_high[16];    // the row bit of each high nibble, 0 for none
-    std::uint8_t scan[256];          // the stop set: 1: the scanner stops here; 2: and a run
-                                     // may start there: in an up_to_stop condition a run may
-                                     // pass the byte (counted, lone or a pair), in a statement
-                                     // it is a comment opener
+    std::uint8_t scan[256];          // the stop set: 1: the scanner stops here; 2: and the
+                                     // byte begins pairs, so a run may start there (in a
+                                     // statement, a comment opener)
     std::uint8_t boundary[256];      // up_to_boundary: 1 where a run may be cut after the byte
     std::uint8_t clean[256];         // up_to_boundary: 1 for a stop byte no copied token runs
                                      // into: a run that stops there is copied up to it
