@@ -281,6 +281,19 @@ byte_set bytes_of(const std::vector<bool> &classes, const std::vector<byte_set> 
     return bytes;
 }
 
+// 1 + the slot of rows that holds row, taking the next free one for a new row; 0 when they are
+// all taken by others.
+template <typename Row, std::size_t count>
+int slot_of(std::array<Row, count> &rows, std::size_t &used, const Row &row) {
+    std::size_t slot = 0;
+    while (slot < used && rows[slot] != row) ++slot;
+    if (slot == used) {
+        if (used == count) return 0;
+        rows[used++] = row;
+    }
+    return static_cast<int>(slot) + 1;
+}
+
 // The stop classes of an up_to_stop condition that are a token of their own, copied whole,
 // before the classes that take the token no further (note [copied runs]); as many as
 // lone_ends.size() different sets of such classes hold, the first found.
@@ -305,16 +318,11 @@ void lone_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
             if (tables.next(state, static_cast<int>(c)) <= 0) ends[c] = any = true;
         if (!any) continue;
         // Stops alike (the operator bytes) share a slot.
-        const byte_set bytes = bytes_of(ends, members);
-        std::size_t slot = 0;
-        while (slot < slots && out.lone_ends[slot] != bytes) ++slot;
-        if (slot == slots) {
-            if (slots == out.lone_ends.size()) continue;
-            out.lone_ends[slots++] = bytes;
-        }
+        const int slot = slot_of(out.lone_ends, slots, bytes_of(ends, members));
+        if (slot == 0) continue;
         for (int byte = 0; byte < byte_values; ++byte)
             if (members[q][static_cast<std::size_t>(byte)])
-                out.lone[static_cast<std::size_t>(byte)] = static_cast<int>(slot) + 1;
+                out.lone[static_cast<std::size_t>(byte)] = slot;
     }
 }
 
@@ -446,15 +454,11 @@ void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
                     ends[static_cast<std::size_t>(byte)] = code;
         }
         if (!any) continue;
-        std::size_t slot = 0;
-        while (slot < slots && out.pair_ends[slot] != ends) ++slot;
-        if (slot == slots) {
-            if (slots == out.pair_ends.size()) continue;
-            out.pair_ends[slots++] = ends;
-        }
+        const int slot = slot_of(out.pair_ends, slots, ends);
+        if (slot == 0) continue;
         for (int byte = 0; byte < byte_values; ++byte)
             if (members[q][static_cast<std::size_t>(byte)])
-                out.pair[static_cast<std::size_t>(byte)] = static_cast<int>(slot) + 1;
+                out.pair[static_cast<std::size_t>(byte)] = slot;
     }
 }
 
