@@ -272,10 +272,7 @@ struct copy_ahead {
         if (set.needs_unwatched && ctx->body_watch != 0) return start;
         char *to = start;
         for (;;) {
-            if (const std::uint8_t row = set.pair[static_cast<unsigned char>(*to)];
-                row != 0 && to + 1 < end &&
-                set.pair_ends[row - 1][static_cast<unsigned char>(to[1])] ==
-                    fast_path::pair_entering) {
+            if (fast_path::pair_at(set, to, end) == fast_path::pair_entering) {
                 const int inside = 2 * set.entered + 1;
                 const fast_path::comment_end ended = fast_path::comment_run_end(
                     comment, finders[set.entered], inside, to + 2, begin, end, memory);

@@ -35,12 +35,9 @@ struct stop_memory {
 
 // Whether the pair at the stop byte at stop, with data up to end and nesting levels open, is
 // passed over (note [copied runs] in the generator): a pair that closes a nesting is passed only
-// while nested, as its rule leaves the condition at none. The last byte of the data begins no
-// pair, so that the byte after it is always data.
+// while nested, as its rule leaves the condition at none.
 inline bool passes_pair(const stop_set &set, const char *stop, const char *end, int nesting) {
-    const std::uint8_t row = set.pair[static_cast<unsigned char>(*stop)];
-    if (row == 0 || stop + 1 >= end) return false;
-    const std::uint8_t pair = set.pair_ends[row - 1][static_cast<unsigned char>(stop[1])];
+    const std::uint8_t pair = pair_at(set, stop, end);
     return pair != 0 && (pair != pair_closing || nesting > 0);
 }
 
@@ -66,10 +63,7 @@ inline char *copied_body_run_end(const stop_set &set, run_finder find, int condi
         const char *after = stop + 1;
         // A byte begins pairs before some bytes and is alone before others, never both at
         // once; pairs are looked at first, as they come back to back.
-        const std::uint8_t row = set.pair[at];
-        if (const std::uint8_t pair =
-                row != 0 && after < end ? set.pair_ends[row - 1][static_cast<unsigned char>(*after)]
-                                        : 0) {
+        if (const std::uint8_t pair = pair_at(set, stop, end)) {
             if (pair == pair_opening) {
                 ++nesting;
             } else if (pair == pair_closing) {
@@ -106,17 +100,12 @@ inline comment_end comment_run_end(const stop_set &comment, run_finder find, int
     const char *stop =
         comment.scan[static_cast<unsigned char>(*from)] ? from : find(comment, from, end, floor);
     memory = {condition, stop, stop};
-    // A closer is passed while nested, so one that the run stops at is the outermost.
-    const auto closes = [&comment, end](const char *at) {
-        const std::uint8_t row = comment.pair[static_cast<unsigned char>(*at)];
-        return row != 0 && at + 1 < end &&
-               comment.pair_ends[row - 1][static_cast<unsigned char>(at[1])] == pair_closing;
-    };
-    bool closed = closes(stop);
-    if (!closed && comment.scan[static_cast<unsigned char>(*stop)] == stops_sometimes &&
-        passes_in_body(comment, stop, end, nesting)) {
+    // A closer is passed while nested, so one that the run stops at is the outermost; a stop
+    // that the run does not pass it leaves as it found it.
+    bool closed = pair_at(comment, stop, end) == pair_closing;
+    if (!closed) {
         stop = copied_body_run_end(comment, find, condition, stop, floor, end, memory, nesting);
-        closed = closes(stop);
+        closed = pair_at(comment, stop, end) == pair_closing;
     }
     return {stop, nesting, closed};
 }

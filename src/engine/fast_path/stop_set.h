@@ -56,6 +56,15 @@ inline bool passes_alone(const stop_set &set, const char *stop, const char *end)
            set.lone_ends[row - 1][static_cast<unsigned char>(stop[1])];
 }
 
+// The kind of the pair that the stop byte at stop makes with the byte after it, with data up
+// to end; 0 for none. The last byte of the data begins no pair, so that the byte after it is
+// always data.
+inline std::uint8_t pair_at(const stop_set &set, const char *stop, const char *end) {
+    const std::uint8_t row = set.pair[static_cast<unsigned char>(*stop)];
+    return row != 0 && stop + 1 < end ? set.pair_ends[row - 1][static_cast<unsigned char>(stop[1])]
+                                      : 0;
+}
+
 inline constexpr std::uint8_t counted_opening = 1;
 inline constexpr std::uint8_t counted_closing = 2;
 
