@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "buffer_state.h"
 #include "engine_fatal.h"
@@ -27,6 +28,7 @@ constexpr int nul_data_class = 1;  // the class NUL would have if column 0 did n
 
 static_assert(tables::end_of_buffer_state == 25 && tables::end_of_buffer_action == 90);
 static_assert(fast_path::set_count == condition_count);
+static_assert(quillscan::rules::action_count <= fast_path::rule_numbers);
 
 // note [runs in one state]: a state that leads to itself (a word, a literal's body, blanks) is
 // walked in an inner loop whose steps do not wait for one another's table lookups, and the run
@@ -207,17 +209,13 @@ struct copy_ahead {
 #if QUILLSCAN_FAST_PATH
         if (!on) return start;
         // Where stops are dense, tokens change the condition every few bytes: its set is
-        // looked up at once, with no test, and a token that starts at a stop costs one test,
-        // two where a run inside a comment, a literal or a body might pass it.
+        // looked up at once, with no test, and a token that starts at a stop costs one test;
+        // one where a run might pass it goes out of line.
         const int32_t start_state = engine->start_state;
         const auto condition = static_cast<uint32_t>(start_state - 1) >> 1;
         const fast_path::stop_set &set = fast_path::stop_sets[condition];
         if (const std::uint8_t first = set.scan[static_cast<unsigned char>(*start)]) {
-            if (first == fast_path::stops_always ||
-                !fast_path::passes_in_body(
-                    set, start, end,
-                    static_cast<const quill_scan_context *>(engine->extra)->comment_level))
-                return start;
+            if (first == fast_path::stops_always) return start;
             return from_passable_stop(engine, run, start, set, condition);
         }
         if (set.mode == fast_path::copy_mode::none) return start;
@@ -230,10 +228,12 @@ struct copy_ahead {
         char *to = fast_path::copied_run_end(set, finders[condition], start_state, start, begin,
                                              end, memory, ctx->paren_level);
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
-        // A statement's run that stops at a comment opener goes on over the comment.
-        if (set.scan[static_cast<unsigned char>(*to)] == fast_path::stops_sometimes &&
-            set.mode == fast_path::copy_mode::up_to_boundary)
-            return from_comment(engine, run, to, set, condition);
+        // A run that stops where a run may pass goes on: over a statement's comment or string,
+        // or a body's pairs and walked tokens.
+        if (set.scan[static_cast<unsigned char>(*to)] == fast_path::stops_sometimes)
+            return set.mode == fast_path::copy_mode::up_to_boundary
+                       ? from_opener(engine, run, to, set, condition)
+                       : from_passable_stop(engine, run, to, set, condition);
         return to != end ? to : nullptr;
 #else
         (void)engine;
@@ -243,28 +243,85 @@ struct copy_ahead {
     }
 
 #if QUILLSCAN_FAST_PATH
-    // from, for a token at a stop that a run in an up_to_stop condition passes (nested openers,
-    // doubled quotes, where they come back to back): out of line, as such stops are rare.
+    // from, for a token at a stop that a run may pass: in an up_to_stop condition one that
+    // begins pairs (nested openers, doubled quotes, where they come back to back) or whose
+    // tokens are walked; in a statement an opener. Out of line, as such stops are rare.
     [[gnu::noinline]] char *from_passable_stop(engine_state *engine, echo_run &run, char *start,
                                                const fast_path::stop_set &set, uint32_t condition) {
         if (set.mode != fast_path::copy_mode::up_to_stop)
-            return from_comment(engine, run, start, set, condition);
+            return from_opener(engine, run, start, set, condition);
         auto *ctx = static_cast<quill_scan_context *>(engine->extra);
         if (set.needs_text || (set.needs_unwatched && ctx->body_watch != 0)) return start;
-        if (memory.condition == engine->start_state && memory.stop >= start) return start;
-        char *to = fast_path::copied_body_run_end(set, finders[condition], engine->start_state,
-                                                  start, begin, end, memory, ctx->comment_level);
+        if (!fast_path::passes_in_body(set, start, end, ctx->comment_level) &&
+            !set.walked[static_cast<unsigned char>(*start)])
+            return start;
+        char *to = body_run_end(set, condition, start, ctx->comment_level, ctx);
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
         return to != end ? to : nullptr;
     }
 
-    // from, for a token of a statement at a comment opener: a comment is copied as the
-    // comment's rules would copy it, and one that closes before the end of the data is passed
-    // over with the statement's runs after it, up to the first stop that the tables must
-    // take; one that does not leaves the engine inside it, at its runs' stop.
-    [[gnu::noinline]] char *from_comment(engine_state *engine, echo_run &run, char *start,
-                                         const fast_path::stop_set &set, uint32_t condition) {
-        const fast_path::stop_set &comment = fast_path::stop_sets[set.entered];
+    // Where the runs of body (a comment, a literal, a dollar quote) from the stop byte at stop,
+    // with nesting levels open, leave the rest to the tables: as copied_body_run_end, and over
+    // each walked stop's token that the fast path applies (note [copied runs] in the
+    // generator).
+    [[gnu::always_inline]] char *body_run_end(const fast_path::stop_set &set, int body,
+                                              const char *stop, int &nesting,
+                                              const quill_scan_context *ctx) {
+        const int inside = 2 * body + 1;
+        if (set.closed_by_tag && ctx->dollar_tag != nullptr)
+            return tag_run_end(set, body, stop, ctx);
+        for (;;) {
+            stop = fast_path::copied_body_run_end(set, finders[body], inside, stop, begin, end,
+                                                  memory, nesting);
+            if (!set.walked[static_cast<unsigned char>(*stop)]) break;
+            const char *after = walked_token_end(inside, stop, ctx);
+            if (after == stop) break;
+            // Walked tokens come close together (a body's dollars): the bytes after one are
+            // looked at one by one for a while before a scan.
+            const char *limit = end - after > 8 ? after + 8 : end;
+            while (after < limit && !set.scan[static_cast<unsigned char>(*after)]) ++after;
+            stop = after < limit ? after : finders[body](set, after, end, begin);
+            memory = {inside, stop, stop};
+        }
+        return const_cast<char *>(stop);
+    }
+
+    // body_run_end, for a body that only its opening delimiter closes (note [copied runs] in the
+    // generator): every walked byte begins a token, so the run goes from one to the next up to
+    // the first that begins the delimiter, whose token the tables take.
+    [[gnu::noinline]] char *tag_run_end(const fast_path::stop_set &set, int body, const char *stop,
+                                        const quill_scan_context *ctx) {
+        const int length = static_cast<int>(std::strlen(ctx->dollar_tag));
+        while (set.walked[static_cast<unsigned char>(*stop)] &&
+               (end - stop < length || !quillscan::rules::closes_dollar_quote(ctx, stop, length))) {
+            // Walked bytes may come close together (foreign delimiters): the bytes after one are
+            // looked at one by one for a while before a scan.
+            const char *after = stop + 1;
+            const char *limit = end - after > 8 ? after + 8 : end;
+            while (after < limit && !set.scan[static_cast<unsigned char>(*after)]) ++after;
+            stop = after < limit ? after : finders[body](set, after, end, begin);
+        }
+        memory = {2 * body + 1, stop, stop};
+        return const_cast<char *>(stop);
+    }
+
+    // body_run_end, for a body whose opener ends at from, at no nesting.
+    char *opened_body_end(int body, const char *from, int &nesting, const quill_scan_context *ctx) {
+        const fast_path::stop_set &set = fast_path::stop_sets[body];
+        const char *stop = set.scan[static_cast<unsigned char>(*from)]
+                               ? from
+                               : finders[body](set, from, end, begin);
+        memory = {2 * body + 1, stop, stop};
+        nesting = 0;
+        return body_run_end(set, body, stop, nesting, ctx);
+    }
+
+    // from, for a token of a statement at an opener that the fast path passes: a comment or a
+    // plain string is copied as its own rules would copy it, and one that closes before the end
+    // of the data is passed over with the statement's runs after it, up to the first stop that
+    // the tables must take; one that does not leaves the engine inside it, at its runs' stop.
+    [[gnu::noinline]] char *from_opener(engine_state *engine, echo_run &run, char *start,
+                                        const fast_path::stop_set &set, uint32_t condition) {
         auto *ctx = static_cast<quill_scan_context *>(engine->extra);
         if (set.needs_text && set.text_first[static_cast<unsigned char>(*start)] &&
             quillscan::rules::query_length(ctx, run) == 0)
@@ -272,23 +329,30 @@ struct copy_ahead {
         if (set.needs_unwatched && ctx->body_watch != 0) return start;
         char *to = start;
         for (;;) {
-            if (fast_path::pair_at(set, to, end) == fast_path::pair_entering) {
-                const int inside = 2 * set.entered + 1;
-                const fast_path::comment_end ended = fast_path::comment_run_end(
-                    comment, finders[set.entered], inside, to + 2, begin, end, memory);
-                to = const_cast<char *>(ended.stop);
-                if (!ended.closed) {
-                    // As the opener and the comment's runs leave it.
-                    ctx->comment_level = ended.nesting;
+            const std::uint8_t pair = fast_path::pair_at(set, to, end);
+            if (pair == fast_path::pair_entering || pair == fast_path::pair_string) {
+                const bool comment = pair == fast_path::pair_entering;
+                const int body = comment ? set.entered : set.strings[ctx->standard_strings ? 1 : 0];
+                const int inside = 2 * body + 1;
+                int nesting = 0;
+                to = opened_body_end(body, to + (comment ? 2 : 1), nesting, ctx);
+                const bool closed =
+                    comment ? fast_path::pair_at(fast_path::stop_sets[body], to, end) ==
+                                  fast_path::pair_closing
+                            : match_at(inside, to).effect == fast_path::effect_closes_literal;
+                if (!closed) {
+                    // As the opener and the body's runs leave it.
+                    if (comment) ctx->comment_level = nesting;
                     engine->start_state = inside;
                     break;
                 }
-                // What the opener and the outermost closer leave.
-                ctx->comment_level = 0;
-                to += 2;
+                // What the opener and the closer leave: a comment's closer keeps two bytes, a
+                // literal's its quote.
+                if (comment) ctx->comment_level = 0;
+                to += comment ? 2 : 1;
                 continue;
             }
-            if (to == end || set.scan[static_cast<unsigned char>(*to)]) break;
+            if (to == end) break;
             char *next = fast_path::copied_run_end(set, finders[condition], engine->start_state, to,
                                                    begin, end, memory, ctx->paren_level);
             if (next == to) break;
@@ -296,6 +360,57 @@ struct copy_ahead {
         }
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
         return to != end ? to : nullptr;
+    }
+
+    // A token that the tables match, and what the fast path does with its rule.
+    struct match {
+        const char *end;
+        std::uint8_t effect;  // 0 where the match meets a NUL byte inside the data, which the
+                              // tables take
+    };
+
+    // The token that the tables match at at from the start state start_state. A token that
+    // runs into the end marker ends there, in the state before it, as the tables end the last
+    // token of a buffer over memory.
+    match match_at(int start_state, const char *at) const {
+        constexpr int shift = tables::walk_row_shift;
+        const char *start = at;
+        std::ptrdiff_t state = std::ptrdiff_t{start_state} << shift;
+        std::ptrdiff_t before = state;
+        for (;;) {
+            const std::ptrdiff_t next = yy_walk[state + yy_ec[static_cast<unsigned char>(*at)]];
+            if (next <= 0) break;
+            before = state;
+            state = next;
+            ++at;
+        }
+        int last = static_cast<int>(state >> shift);
+        if (last == tables::end_of_buffer_state) {
+            const char *nul = at - 1;
+            if (nul != end || nul == start) return {start, 0};
+            last = static_cast<int>(before >> shift);
+            at = nul;
+        }
+        return {at, fast_path::rule_effects[yy_accept[last]]};
+    }
+
+    // Where the next token starts after the token at at, a walked stop's, when the fast path
+    // copies it: after it, or before the last byte of a dollar quote's foreign delimiter; at
+    // itself when the tables must take it.
+    const char *walked_token_end(int start_state, const char *at,
+                                 const quill_scan_context *ctx) const {
+        const match token = match_at(start_state, at);
+        switch (token.effect) {
+            case fast_path::effect_copies:
+                return token.end;
+            case fast_path::effect_dollar_delimiter:
+                return quillscan::rules::closes_dollar_quote(ctx, at,
+                                                             static_cast<int>(token.end - at))
+                           ? at
+                           : token.end - 1;
+            default:
+                return at;
+        }
     }
 #endif
 };

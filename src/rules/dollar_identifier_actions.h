@@ -32,12 +32,18 @@ inline bool is_dollar_tag(const char *token, int length, const char *tag) {
     return tag[length] == '\0';
 }
 
+// Whether the delimiter of length bytes at token, inside a dollar quote, closes it: it equals the
+// opening one. The fast path asks it too.
+inline bool closes_dollar_quote(const quill_scan_context *ctx, const char *token, int length) {
+    return ctx->dollar_tag != nullptr && is_dollar_tag(token, length, ctx->dollar_tag);
+}
+
 // A delimiter inside a dollar quote closes it only when it equals the opening one. A foreign
 // one is copied without its last dollar sign, which may begin the real delimiter ($x$$fn$).
 // This and the identifiers' quotes act on their token's bounds (note [actions on bounds]).
 inline int dollar_delimiter(quill_scan_context *ctx, engine_state *engine, const char *token,
                             int length) {
-    if (ctx->dollar_tag != nullptr && is_dollar_tag(token, length, ctx->dollar_tag)) {
+    if (closes_dollar_quote(ctx, token, length)) {
         std::free(ctx->dollar_tag);
         ctx->dollar_tag = nullptr;
         engine::enter(engine, NORMAL);

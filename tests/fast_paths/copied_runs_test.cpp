@@ -194,6 +194,33 @@ const run_case run_cases[] = {
       "*/ ; */ 8; /*/*", "*/ ; */ 9;"},
      CW_ENC_UTF8,
      true},
+    // In a statement a plain string that a closer ends on its line is copied over with the runs
+    // around it, whatever follows the closer (a blank, a minus, a comment, a line break before a
+    // quote that rejoins it, the end of the line); one that stays open is left to the tables.
+    {"LiteralsInStatements",
+     {"select 'a', ('b'), 'c';'d' ,'e'::text||'f' - 'g'-1, 'h' -- x", "'i' 'j'", "'k''l' = 'm",
+      "n', '', 'o' \t\x01 'p'\x02, N'q', e'r', 's'\n'rejoined' \n 'not', 't' --c\n'u';",
+      "'", "';", "create function f() returns int begin atomic select 'a;b'; select 'c'; end;"},
+     CW_ENC_UTF8,
+     true},
+    // Inside a dollar quote only its own delimiter closes it: foreign ones, back to back, sharing
+    // their dollars, as prefixes or extensions of the tag, and a lone dollar are copied over, up
+    // to the end of a line too; a NUL is the tables'.
+    {"DollarBodiesWithForeignDelimiters",
+     {"do $body$ $x$ $$ $ $1 $a$b$c$ $bod $bodyx$ $x$body$ x;", "$b$body$$body", "$body$; do $$ a",
+      "$x$$ b $a$$$ $$; select $t$ $t$t$ $tt$ $t", "$", "x$t", "$t$t", "$$ $t$;",
+      "select $q$ a\0$q$ $q$;"s},
+     CW_ENC_UTF8,
+     true},
+    // A backslash escape of any length is walked over in an escape string.
+    {"EscapesInEscapeStrings",
+     {"select e'\\u0041\\U00000041\\x4\\x41g\\101\\7\\08\\u12 \\q' || e'\\", "\\'\\x' x", "';"},
+     CW_ENC_UTF8,
+     true},
+    {"LiteralsInNonstandardStatements",
+     {"select 'a\\\\', 'b\\'c' 'd', 'e\\x41\\u0041f', 'g\\", "h', 'i'", "'j';"},
+     CW_ENC_UTF8,
+     false},
     {"PairsInNonstandardStrings",
      {"select '\\'\\'''', '\\\\''', 'x\\", "y''\\''';"},
      CW_ENC_UTF8,

@@ -212,17 +212,27 @@ TEST(StopSets, PairsAreTokensOfTwoBytesWhateverFollows) {
     EXPECT_EQ(pair_of(escape, '\\', 'n'), pair_copied);
     for (unsigned char longer : std::string_view("x0u7U"))
         EXPECT_EQ(pair_of(escape, '\\', longer), 0) << longer;
-    // In a statement the only pair is the comment opener, which enters a comment whatever
-    // operator bytes follow (its stops mostly begin tokens of their own).
+    // In a statement the pairs are the comment opener, which enters a comment whatever operator
+    // bytes follow, and the quote, which opens a plain string whatever follows (the other stops
+    // mostly begin tokens of their own).
     const condition_stops &normal = sets[NORMAL];
     EXPECT_EQ(pair_of(normal, '/', '*'), pair_entering);
     EXPECT_EQ(normal.entered, IN_BLOCK_COMMENT);
+    EXPECT_EQ(normal.strings[0], IN_ESCAPE_STRING);
+    EXPECT_EQ(normal.strings[1], IN_STRING);
     for (int b = 0; b < byte_values; ++b) {
-        if (b != '/') {
+        if (b != '/' && b != '\'') {
             EXPECT_EQ(normal.pair[static_cast<std::size_t>(b)], 0) << b;
         }
         if (b != '*') {
             EXPECT_EQ(pair_of(normal, '/', static_cast<unsigned char>(b)), 0) << b;
+        }
+        // The control bytes share the end marker's class, so no pair ends in them.
+        const bool control =
+            (b < 0x20 && std::string_view("\t\n\f\r").find(char(b)) == std::string_view::npos) ||
+            b == 0x7f;
+        if (!control) {
+            EXPECT_EQ(pair_of(normal, '\'', static_cast<unsigned char>(b)), pair_string) << b;
         }
     }
     // The end marker, a NUL, never begins or ends a pair.
@@ -250,6 +260,71 @@ TEST(StopSets, ANestedOpenerThatDoesNotNestIsNoPair) {
     const condition_stops &comment = (*sets)[IN_BLOCK_COMMENT];
     EXPECT_EQ(pair_of(comment, '/', '*'), 0);
     EXPECT_EQ(pair_of(comment, '*', '/'), pair_closing);
+}
+
+// Made-up kinds: a quote that opened anything but a plain string would be no pair; a prefix's
+// quote (e') is never one, as its token begins at the letter.
+TEST(StopSets, OnlyAQuoteThatOpensAPlainStringIsPassed) {
+    const table_build build =
+        build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
+    ASSERT_TRUE(build.tables) << build.error;
+    const checked<stop_sets> sets = derive_stop_sets(*build.tables, [](int rule, unsigned char b) {
+        const copy_kind kind = project_copy_kind(rule, b);
+        return kind == copy_kind::opens_string ? copy_kind::other : kind;
+    });
+    ASSERT_TRUE(sets) << sets.error;
+    EXPECT_EQ((*sets)[NORMAL].pair[static_cast<unsigned char>('\'')], 0);
+    EXPECT_EQ(pair_of((*sets)[NORMAL], '/', '*'), pair_entering);
+    for (unsigned char prefix : std::string_view("eEnNbBxXuU&"))
+        EXPECT_EQ(sql_sets()[NORMAL].pair[prefix], 0) << prefix;
+}
+
+// What the fast path does with a rule's match: a closer that keeps its quote and returns to the
+// statement (before blanks or a minus too) closes the literal, but not the closer of a literal
+// that goes on after it; the doubled quote and the quote that rejoins the literal after a line
+// break are copied; a dollar quote's delimiter is one.
+TEST(StopSets, RuleEffectsFollowTheActions) {
+    const std::vector<int> effects = rule_effects(project_copy_kind);
+    ASSERT_EQ(effects.size(), static_cast<std::size_t>(highest_rule) + 1);
+    const struct {
+        int rule;
+        int effect;
+    } expected[] = {{9, effect_closes_literal},
+                    {10, effect_closes_literal},
+                    {16, effect_closes_literal},
+                    {17, effect_closes_literal},
+                    {22, effect_closes_literal},
+                    {23, effect_closes_literal},
+                    {24, effect_none},
+                    {25, effect_none},
+                    {19, effect_none},
+                    {48, effect_none},
+                    {30, effect_copies},
+                    {38, effect_copies},
+                    {42, effect_dollar_delimiter}};
+    for (const auto &e : expected)
+        EXPECT_EQ(effects[static_cast<std::size_t>(e.rule)], e.effect) << e.rule;
+}
+
+// A run walks a stop's tokens only where every token from it copies or is a dollar quote's
+// delimiter: the dollar inside a dollar quote and the backslash of an escape string, not a
+// literal's quote (a closer) nor a comment's star or slash (nesting).
+TEST(StopSets, WalkedStopsAreThoseWhoseTokensAllCopy) {
+    const stop_sets sets = sql_sets();
+    EXPECT_EQ(printable(sets[IN_DOLLAR_STRING].walked), "$");
+    EXPECT_EQ(printable(sets[IN_ESCAPE_STRING].walked), "\\");
+    for (const int condition : {IN_STRING, IN_BLOCK_COMMENT, IN_QUOTED_IDENT, NORMAL})
+        EXPECT_FALSE(sets[static_cast<std::size_t>(condition)].walked.any())
+            << condition_names[condition];
+    const table_build build =
+        build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
+    ASSERT_TRUE(build.tables) << build.error;
+    const checked<stop_sets> other = derive_stop_sets(*build.tables, [](int rule, unsigned char b) {
+        const copy_kind kind = project_copy_kind(rule, b);
+        return kind == copy_kind::delimits_dollar ? copy_kind::other : kind;
+    });
+    ASSERT_TRUE(other) << other.error;
+    EXPECT_FALSE((*other)[IN_DOLLAR_STRING].walked.any());
 }
 
 }  // namespace

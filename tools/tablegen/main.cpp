@@ -72,6 +72,7 @@ int main(int argc, char **argv) {
     }
     write_file(header_path, emit_tables_header(*build.tables));
     write_file(source_path, emit_tables_source(*build.tables));
-    if (!stop_sets_path.empty()) write_file(stop_sets_path, emit_stop_sets_source(*stops));
+    if (!stop_sets_path.empty())
+        write_file(stop_sets_path, emit_stop_sets_source(*stops, rule_effects(project_copy_kind)));
     return EXIT_SUCCESS;
 }

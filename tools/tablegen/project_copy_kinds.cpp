@@ -24,8 +24,10 @@ constexpr std::array<std::string_view, highest_rule + 1> action_names = [] {
 // statement is watched for a function body. number_before_exponent_letter (1e) keeps the number
 // and gives the letter back, to be copied as the start of a word. The parentheses copy and
 // count. A nested comment's opener keeps two bytes and nests one deeper, a comment's closer
-// un-nests one or leaves the comment; a statement's comment opener opens one. Every other action is
-// taken not to copy.
+// un-nests one or leaves the comment; a statement's comment opener opens one. A quote opens a
+// plain string, and a literal's closer keeps its quote and returns to the statement; a dollar
+// quote's delimiter closes it or is copied but for its last byte. Every other action is taken not
+// to copy.
 copy_kind project_copy_kind(int rule, unsigned char first_byte) {
     if (rule < 1 || rule > highest_rule) return copy_kind::other;
     const std::string_view action = action_names[static_cast<std::size_t>(rule)];
@@ -37,6 +39,9 @@ copy_kind project_copy_kind(int rule, unsigned char first_byte) {
     if (action == "open_nested_comment") return copy_kind::opens_nesting;
     if (action == "close_block_comment") return copy_kind::closes_nesting;
     if (action == "open_block_comment") return copy_kind::opens_comment;
+    if (action == "open_plain_string") return copy_kind::opens_string;
+    if (action == "close_literal") return copy_kind::closes_literal;
+    if (action == "dollar_delimiter") return copy_kind::delimits_dollar;
     if (action == "separation")
         return first_byte == '-' ? copy_kind::other : copy_kind::copies_after_text;
     return copy_kind::other;

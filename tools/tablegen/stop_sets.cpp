@@ -99,6 +99,9 @@ bool copies_at(const rule_tables &tables, copy_kind_of kind, const byte_set &fir
             case copy_kind::opens_nesting:
             case copy_kind::closes_nesting:
             case copy_kind::opens_comment:
+            case copy_kind::opens_string:
+            case copy_kind::closes_literal:
+            case copy_kind::delimits_dollar:
                 return false;
             case copy_kind::copies_after_text:
                 needs.text = true;
@@ -406,7 +409,8 @@ bool opens_whatever_follows(const rule_tables &tables, copy_kind_of kind, const 
 // The stop classes that begin a token of two bytes with the classes after them (note [copied
 // runs]): a token that ends there whatever follows and copies, or nests, or un-nests; or one of
 // a rule that keeps two bytes whatever follows and opens a nesting; in a statement only the
-// comment openers. Classes holding the NUL are left out: the end marker is one.
+// comment openers, and a string's opener with every class after it. Classes holding the NUL are
+// left out: the end marker is one.
 void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<byte_set> &members,
                 int condition, const std::vector<bool> &stop_class, condition_stops &out) {
     const bool statement = condition == NORMAL;
@@ -418,8 +422,19 @@ void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
         if (state <= 0) continue;
         std::array<int, byte_values> ends{};
         bool any = false;
+        // A string's opener that is one byte whatever follows goes with every byte after it.
+        const bool opens_string =
+            statement && !has_way_on(tables, state) &&
+            kind_for(tables, kind, members[q], state) == copy_kind::opens_string;
         for (std::size_t c = 1; c < columns; ++c) {
             if (members[c][0]) continue;
+            if (opens_string) {
+                for (int byte = 0; byte < byte_values; ++byte)
+                    if (members[c][static_cast<std::size_t>(byte)])
+                        ends[static_cast<std::size_t>(byte)] = pair_string;
+                any = true;
+                continue;
+            }
             const int second = tables.next(state, static_cast<int>(c));
             if (second <= 0) continue;
             int code = 0;
@@ -462,7 +477,87 @@ void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
     }
 }
 
+// The stop classes of an up_to_stop condition every token of which the fast path may walk and
+// apply: each state that a token from the class reaches is of a copying rule or of a dollar
+// quote's delimiter (note [copied runs]). Classes holding the NUL are left out: the end marker is
+// one, and the walk leaves a NUL to the tables.
+void walked_stops(const rule_tables &tables, copy_kind_of kind,
+                  const std::vector<byte_set> &members, int condition,
+                  const std::vector<bool> &stop_class, condition_stops &out) {
+    const std::size_t columns = static_cast<std::size_t>(tables.columns());
+    for (std::size_t q = 1; q < columns; ++q) {
+        if (!stop_class[q] || members[q][0]) continue;
+        const int first = tables.next(start_row(condition), static_cast<int>(q));
+        if (first <= 0) continue;
+        std::vector<bool> seen(static_cast<std::size_t>(tables.state_count), false);
+        std::vector<int> waiting{first};
+        seen[static_cast<std::size_t>(first)] = true;
+        bool walked = true;
+        while (!waiting.empty() && walked) {
+            const int at = waiting.back();
+            waiting.pop_back();
+            const copy_kind k = kind_for(tables, kind, members[q], at);
+            walked = k == copy_kind::copies || k == copy_kind::delimits_dollar;
+            for (int c = 1; c < tables.columns(); ++c) {
+                const int next = tables.next(at, c);
+                if (next > 0 && !seen[static_cast<std::size_t>(next)]) {
+                    seen[static_cast<std::size_t>(next)] = true;
+                    waiting.push_back(next);
+                }
+            }
+        }
+        if (walked) out.walked |= members[q];
+    }
+    // A body that only its opening delimiter closes (a dollar quote): every stop class but the
+    // NUL's is walked, and a token from one holds another stop byte only as its last byte, of a
+    // delimiter, which gives it back. So every such byte begins a token, and copying goes on up
+    // to the first one that begins the opening delimiter.
+    bool closed = out.walked.any();
+    for (std::size_t q = 1; q < columns && closed; ++q) {
+        if (!stop_class[q] || members[q][0]) continue;
+        if ((members[q] & ~out.walked).any()) closed = false;
+        const int first = tables.next(start_row(condition), static_cast<int>(q));
+        std::vector<bool> seen(static_cast<std::size_t>(tables.state_count), false);
+        std::vector<int> waiting{first};
+        seen[static_cast<std::size_t>(first)] = true;
+        while (!waiting.empty() && closed) {
+            const int at = waiting.back();
+            waiting.pop_back();
+            for (std::size_t c = 1; c < columns && closed; ++c) {
+                const int next = tables.next(at, static_cast<int>(c));
+                if (next <= 0) continue;
+                if (stop_class[c] &&
+                    (kind_for(tables, kind, members[q], next) != copy_kind::delimits_dollar ||
+                     has_way_on(tables, next)))
+                    closed = false;
+                if (!seen[static_cast<std::size_t>(next)]) {
+                    seen[static_cast<std::size_t>(next)] = true;
+                    waiting.push_back(next);
+                }
+            }
+        }
+    }
+    out.closed_by_tag = closed;
+}
+
 }  // namespace
+
+std::vector<int> rule_effects(copy_kind_of kind) {
+    std::vector<int> effects(static_cast<std::size_t>(highest_rule) + 1, effect_none);
+    for (int rule = 1; rule <= highest_rule; ++rule) {
+        const copy_kind shared = kind(rule, 0);
+        bool same = true;
+        for (int byte = 1; byte < byte_values && same; ++byte)
+            same = kind(rule, static_cast<unsigned char>(byte)) == shared;
+        if (!same) continue;
+        effects[static_cast<std::size_t>(rule)] =
+            shared == copy_kind::closes_literal    ? effect_closes_literal
+            : shared == copy_kind::copies          ? effect_copies
+            : shared == copy_kind::delimits_dollar ? effect_dollar_delimiter
+                                                   : effect_none;
+    }
+    return effects;
+}
 
 checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind) {
     const std::vector<byte_set> members = class_members(tables);
@@ -492,6 +587,7 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
             lone_stops(tables, kind, members, condition, stop_class, out);
             counted_stops(tables, kind, members, condition, stop_class, out);
             pair_stops(tables, kind, members, condition, stop_class, out);
+            walked_stops(tables, kind, members, condition, stop_class, out);
             continue;
         }
         out.stop = bytes_of(stop_class, members);
@@ -506,6 +602,7 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
             if (condition == NORMAL) {
                 pair_stops(tables, kind, members, condition, stop_class, out);
                 out.entered = IN_BLOCK_COMMENT;
+                out.strings = {IN_ESCAPE_STRING, IN_STRING};
             }
             std::vector<bool> first;
             std::vector<bool> clean;

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "byte_set.h"
 #include "checked.h"
@@ -26,6 +28,11 @@ enum class copy_kind : std::uint8_t {
     closes_nesting,     // while nested, copies and counts one nesting less; else leaves
     opens_comment,      // keeps its first two bytes, gives the rest back, opens a block
                         // comment at no nesting, which its outermost closer leaves to NORMAL
+    opens_string,       // copies its one byte and opens a plain string: IN_STRING with
+                        // standard strings, IN_ESCAPE_STRING without
+    closes_literal,     // keeps its first byte, gives the rest back, returns to NORMAL
+    delimits_dollar,    // a dollar quote's delimiter: the opening one closes the quote; any
+                        // other keeps all but its last byte, which may begin the real one
 };
 
 // The kind of the rule numbered rule for a token that begins with first_byte.
@@ -58,7 +65,17 @@ using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
 // one nesting deeper or one less; the outermost closer is left to the tables, as it leaves the
 // condition. In a statement the comment openers are pairs too: a run that starts at one passes
 // the whole comment when it closes before the end of the data, as the comment's own runs would,
-// and goes on in the statement; otherwise the tables open it. The NUL inside the data is a byte of
+// and goes on in the statement; otherwise the tables open it. So is a string's opener, a token of
+// one byte whatever follows, with every byte after it: the literal's runs go on from that byte,
+// and when they stop at a token that the tables match as a closer (rule_effects) the literal is
+// passed and the statement's run goes on after the closer's first byte; otherwise the engine is
+// left inside the literal, at that stop. In an up_to_stop condition a stop byte every token of
+// which is of a rule that copies it, or is a dollar quote's delimiter, is walked: a run that meets
+// it matches its token over the tables and copies it (a foreign delimiter without its last
+// byte), and goes on after it; the tables take the opening delimiter and any token that meets a
+// NUL byte. Where every walked byte begins a token, and no token but a delimiter changes
+// anything (a dollar quote), a run goes on from one walked byte to the next up to the first that
+// begins the opening delimiter, which the tables take. The NUL inside the data is a byte of
 // its data class like any other; the scanner stops at every NUL byte and looks.
 enum class copy_mode : std::uint8_t {
     none,
@@ -86,7 +103,12 @@ struct condition_stops {
                                              // begins pairs, else 0
     std::array<std::array<int, byte_values>, 4> pair_ends{};  // per slot and second byte: 0 for
                                                               // no pair, else a pair_kind
-    int entered = 0;  // the condition that the entering pairs open (a block comment)
+    int entered = 0;               // the condition that the entering pairs open (a block comment)
+    std::array<int, 2> strings{};  // the conditions a string opener opens: [1] with standard
+                                   // strings, [0] without
+    byte_set walked;               // up_to_stop: stop bytes whose tokens a run may walk
+    bool closed_by_tag = false;    // ... each of them begins a token, and only the opening
+                                   // delimiter closes the body (a dollar quote)
 };
 
 // What a pair's rule does (note [copied runs]); the values are the emitted ones.
@@ -95,6 +117,7 @@ enum pair_kind : int {
     pair_opening = 2,   // ... and counts one nesting more
     pair_closing = 3,   // ... and one less while nested; at none it leaves the condition
     pair_entering = 4,  // opens a block comment (in a statement)
+    pair_string = 5,    // the first byte opens a plain string whose first byte is the second
 };
 
 using stop_sets = std::array<condition_stops, condition_count>;
@@ -105,7 +128,20 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
 // The library's own rules: what each action does, read from the rule lists' action names.
 copy_kind project_copy_kind(int rule, unsigned char first_byte);
 
-// The text of the generated source file that defines the fast path's stop sets.
-std::string emit_stop_sets_source(const stop_sets &sets);
+// What the fast path does with a match of a rule that it walks over the tables (note [copied
+// runs]); the values are the emitted ones.
+enum rule_effect : int {
+    effect_none = 0,              // leaves it to the tables
+    effect_closes_literal = 1,    // keeps the first byte and returns to the statement
+    effect_copies = 2,            // copies the token
+    effect_dollar_delimiter = 3,  // closes a dollar quote, or keeps all but the last byte
+};
+
+// Per rule number up to highest_rule, its effect: the same for every first byte, or none.
+std::vector<int> rule_effects(copy_kind_of kind);
+
+// The text of the generated source file that defines the fast path's stop sets and the rules'
+// effects.
+std::string emit_stop_sets_source(const stop_sets &sets, const std::vector<int> &effects);
 
 }  // namespace quillscan::tablegen

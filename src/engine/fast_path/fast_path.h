@@ -82,34 +82,6 @@ inline char *copied_body_run_end(const stop_set &set, run_finder find, int condi
     return const_cast<char *>(stop);
 }
 
-// How a block comment's runs end from the byte after its opener (in a statement).
-struct comment_end {
-    const char *stop;  // the closer's first byte, or the stop that the tables must take
-    int nesting;       // the depth of nested comments there
-    bool closed;       // the stop begins the outermost closer
-};
-
-// Runs the block comment whose opener ends at from, comment being its set and find its run
-// finder, as its runs would from no nesting: up to its outermost closer, or to the first stop
-// that they leave to the tables (the end of the data among them), where the memory is left as
-// such a run leaves it.
-inline comment_end comment_run_end(const stop_set &comment, run_finder find, int condition,
-                                   const char *from, const char *floor, char *end,
-                                   stop_memory &memory) {
-    int nesting = 0;
-    const char *stop =
-        comment.scan[static_cast<unsigned char>(*from)] ? from : find(comment, from, end, floor);
-    memory = {condition, stop, stop};
-    // A closer is passed while nested, so one that the run stops at is the outermost; a stop
-    // that the run does not pass it leaves as it found it.
-    bool closed = pair_at(comment, stop, end) == pair_closing;
-    if (!closed) {
-        stop = copied_body_run_end(comment, find, condition, stop, floor, end, memory, nesting);
-        closed = pair_at(comment, stop, end) == pair_closing;
-    }
-    return {stop, nesting, closed};
-}
-
 // Where the table engine must take over from a token that starts at from in condition, floor
 // and end being the start and the end of the data; from itself when nothing can be copied
 // ahead. The parentheses passed over on the way are counted in parens, as their rules would

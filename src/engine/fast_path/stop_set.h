@@ -26,8 +26,8 @@ struct stop_set {
     std::uint8_t nibble_low[16];     // bit i: the low nibble is in row i of the scan set
     std::uint8_t nibble_high[16];    // the row bit of each high nibble, 0 for none
     std::uint8_t scan[256];          // the stop set: 1: the scanner stops here; 2: and the
-                                     // byte begins pairs, so a run may start there (in a
-                                     // statement, a comment opener)
+                                     // byte begins pairs or is walked, so a run may start
+                                     // there (in a statement, a comment's or string's opener)
     std::uint8_t boundary[256];      // up_to_boundary: 1 where a run may be cut after the byte
     std::uint8_t clean[256];         // up_to_boundary: 1 for a stop byte no copied token runs
                                      // into: a run that stops there is copied up to it
@@ -45,6 +45,12 @@ struct stop_set {
                                      // of two bytes with some bytes after it, else 0
     std::uint8_t pair_ends[4][256];  // per row and second byte: 0 for no pair, else a pair kind
     std::uint8_t entered;            // the condition that the entering pairs open
+    std::uint8_t strings[2];         // the conditions that a string opener opens: [1] with
+                                     // standard strings, [0] without
+    std::uint8_t walked[256];        // up_to_stop: 1 for a stop byte whose tokens a run walks
+                                     // over the tables and applies
+    bool closed_by_tag;              // ... each of them begins a token, and only the opening
+                                     // delimiter closes the body (a dollar quote)
 };
 
 // Whether the stop byte at stop, with data up to end, is a copied token of its own before the
@@ -78,9 +84,23 @@ inline constexpr std::uint8_t pair_opening = 2;   // ... and nests one deeper
 inline constexpr std::uint8_t pair_closing = 3;   // ... and one less while nested; at none it
                                                   // ends the nesting's condition
 inline constexpr std::uint8_t pair_entering = 4;  // opens a block comment, in a statement
+inline constexpr std::uint8_t pair_string = 5;    // the first byte opens a plain string, whose
+                                                  // first byte is the second (in a statement)
 
 // One per condition, indexed by its number; generated (fast_path_tables.cpp).
 inline constexpr int set_count = 12;  // the statement lexer's conditions (checked where known)
 extern const stop_set stop_sets[];
+
+// What the fast path does with a match that it makes over the tables, by rule number;
+// generated. Every accepted number is below rule_numbers.
+inline constexpr int rule_numbers = 128;
+extern const std::uint8_t rule_effects[rule_numbers];
+
+inline constexpr std::uint8_t effect_closes_literal = 1;    // keeps the first byte and returns
+                                                            // to the statement
+inline constexpr std::uint8_t effect_copies = 2;            // copies the token
+inline constexpr std::uint8_t effect_dollar_delimiter = 3;  // closes the dollar quote when it is
+                                                            // its delimiter, else keeps all but
+                                                            // the last byte
 
 }  // namespace quillscan::fast_path
