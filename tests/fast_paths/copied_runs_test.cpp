@@ -199,8 +199,8 @@ const run_case run_cases[] = {
     // quote that rejoins it, the end of the line); one that stays open is left to the tables.
     {"LiteralsInStatements",
      {"select 'a', ('b'), 'c';'d' ,'e'::text||'f' - 'g'-1, 'h' -- x", "'i' 'j'", "'k''l' = 'm",
-      "n', '', 'o' \t\x01 'p'\x02, N'q', e'r', 's'\n'rejoined' \n 'not', 't' --c\n'u';",
-      "'", "';", "create function f() returns int begin atomic select 'a;b'; select 'c'; end;"},
+      "n', '', 'o' \t\x01 'p'\x02, N'q', e'r', 's'\n'rejoined' \n 'not', 't' --c\n'u';", "'", "';",
+      "create function f() returns int begin atomic select 'a;b'; select 'c'; end;"},
      CW_ENC_UTF8,
      true},
     // Inside a dollar quote only its own delimiter closes it: foreign ones, back to back, sharing
