@@ -268,8 +268,8 @@ struct copy_ahead {
                                               const char *stop, int &nesting,
                                               const quill_scan_context *ctx) {
         const int inside = 2 * body + 1;
-        if (set.closed_by_tag && ctx->dollar_tag != nullptr)
-            return tag_run_end(set, body, stop, ctx);
+        if (set.closed_by_tag && searchable(set, ctx->dollar_tag))
+            return tag_run_end(body, stop, ctx);
         for (;;) {
             stop = fast_path::copied_body_run_end(set, finders[body], inside, stop, begin, end,
                                                   memory, nesting);
@@ -287,22 +287,28 @@ struct copy_ahead {
     }
 
     // body_run_end, for a body that only its opening delimiter closes (note [copied runs] in the
-    // generator): every walked byte begins a token, so the run goes from one to the next up to
-    // the first that begins the delimiter, whose token the tables take.
-    [[gnu::noinline]] char *tag_run_end(const fast_path::stop_set &set, int body, const char *stop,
-                                        const quill_scan_context *ctx) {
-        const int length = static_cast<int>(std::strlen(ctx->dollar_tag));
-        while (set.walked[static_cast<unsigned char>(*stop)] &&
-               (end - stop < length || !quillscan::rules::closes_dollar_quote(ctx, stop, length))) {
-            // Walked bytes may come close together (foreign delimiters): the bytes after one are
-            // looked at one by one for a while before a scan.
-            const char *after = stop + 1;
-            const char *limit = end - after > 8 ? after + 8 : end;
-            while (after < limit && !set.scan[static_cast<unsigned char>(*after)]) ++after;
-            stop = after < limit ? after : finders[body](set, after, end, begin);
+    // generator): every stop byte begins a token, so the run goes on up to the first that begins
+    // the delimiter, whose token the tables take. Places are looked at where the delimiter's
+    // first two bytes stand.
+    [[gnu::noinline]] char *tag_run_end(int body, const char *stop, const quill_scan_context *ctx) {
+        const char *tag = ctx->dollar_tag;
+        const int length = static_cast<int>(std::strlen(tag));
+        for (;;) {
+            stop = fast_path::find_pair(stop, end, tag[0], tag[1]);
+            if (stop == end ||
+                (end - stop >= length && quillscan::rules::closes_dollar_quote(ctx, stop, length)))
+                break;
+            ++stop;
         }
         memory = {2 * body + 1, stop, stop};
         return const_cast<char *>(stop);
+    }
+
+    // Whether a delimiter can be searched for by its first two bytes: it has them, and it begins
+    // at a stop byte, as it does when the opener matched it.
+    static bool searchable(const fast_path::stop_set &set, const char *tag) {
+        return tag != nullptr && tag[0] != '\0' && tag[1] != '\0' &&
+               set.walked[static_cast<unsigned char>(tag[0])];
     }
 
     // body_run_end, for a body whose opener ends at from, at no nesting.

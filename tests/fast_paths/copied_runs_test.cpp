@@ -59,6 +59,35 @@ TEST(StopScan, EveryScannerFindsWhatTheByteMapFinds) {
     }
 }
 
+// The search for a delimiter's first two bytes, over texts dense with them and with near misses,
+// from every start and to every end: the first place as a byte by byte search finds it, a pair
+// that straddles two blocks or ends at the end marker included.
+TEST(StopScan, PairSearchFindsTheFirstPlaceOfTheTwoBytes) {
+    std::mt19937 random(17);
+    const std::string pieces = "$$$tbx \0\xff"s;
+    for (int round = 0; round < 300; ++round) {
+        std::string text(static_cast<std::size_t>(random() % 90), 'x');
+        for (char &c : text) c = pieces[random() % pieces.size()];
+        text.push_back('\0');  // the end marker, which the search may read
+        const char *begin = text.data();
+        const std::size_t size = text.size() - 1;
+        for (const char *pair : {"$t", "$$", "t$", "\xff$"}) {
+            for (std::size_t from = 0; from <= size; from += 1 + random() % 5) {
+                for (std::size_t to = from; to <= size; to += 1 + random() % 9) {
+                    std::size_t expected = from;
+                    while (expected < to &&
+                           !(text[expected] == pair[0] && text[expected + 1] == pair[1]))
+                        ++expected;
+                    EXPECT_EQ(
+                        fast_path::find_pair(begin + from, begin + to, pair[0], pair[1]) - begin,
+                        static_cast<std::ptrdiff_t>(expected))
+                        << "from " << from << " to " << to << " in a text of " << size;
+                }
+            }
+        }
+    }
+}
+
 // The run finders chosen for each condition and scanner: the first stop as the byte map finds
 // it, passing the stop bytes that are copied tokens of their own before the byte after them (the
 // star and the slash inside a comment, unless they begin or end one; a dollar in a body).

@@ -508,14 +508,17 @@ void walked_stops(const rule_tables &tables, copy_kind_of kind,
         }
         if (walked) out.walked |= members[q];
     }
-    // A body that only its opening delimiter closes (a dollar quote): every stop class but the
-    // NUL's is walked, and a token from one holds another stop byte only as its last byte, of a
-    // delimiter, which gives it back. So every such byte begins a token, and copying goes on up
-    // to the first one that begins the opening delimiter.
+    // A body that only its opening delimiter closes (a dollar quote): every stop class is walked
+    // (so none holds the NUL), and a token from one holds another stop byte only as its last
+    // byte, of a delimiter, which gives it back. So every stop byte begins a token, and copying
+    // goes on up to the first one that begins the opening delimiter.
     bool closed = out.walked.any();
     for (std::size_t q = 1; q < columns && closed; ++q) {
-        if (!stop_class[q] || members[q][0]) continue;
-        if ((members[q] & ~out.walked).any()) closed = false;
+        if (!stop_class[q]) continue;
+        if ((members[q] & ~out.walked).any()) {
+            closed = false;
+            break;
+        }
         const int first = tables.next(start_row(condition), static_cast<int>(q));
         std::vector<bool> seen(static_cast<std::size_t>(tables.state_count), false);
         std::vector<int> waiting{first};

@@ -301,7 +301,48 @@ const char *passing_wasm_two(const stop_set &set, const char *from, const char *
 
 #endif
 
+const char *find_pair_portable(const char *from, const char *end, char first, char second) {
+    for (; from < end; ++from)
+        if (from[0] == first && from[1] == second) return from;
+    return end;
+}
+
 }  // namespace
+
+// Two compares a block, of the bytes at a place and of those one further, so that only the
+// places where both bytes match are looked at (a dollar quote's delimiter among dollars).
+const char *find_pair(const char *from, const char *end, char first, char second) {
+#if QUILLSCAN_X86
+    const __m128i a = _mm_set1_epi8(first);
+    const __m128i b = _mm_set1_epi8(second);
+    for (; end - from >= 16; from += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 1));
+        const unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, a), _mm_cmpeq_epi8(next, b))));
+        if (mask != 0) return from + first_bit(mask);
+    }
+#elif QUILLSCAN_NEON
+    const uint8x16_t a = vdupq_n_u8(static_cast<uint8_t>(first));
+    const uint8x16_t b = vdupq_n_u8(static_cast<uint8_t>(second));
+    for (; end - from >= 16; from += 16) {
+        const uint8x16_t here = vld1q_u8(reinterpret_cast<const uint8_t *>(from));
+        const uint8x16_t next = vld1q_u8(reinterpret_cast<const uint8_t *>(from + 1));
+        const int at = first_hit(vandq_u8(vceqq_u8(here, a), vceqq_u8(next, b)));
+        if (at >= 0) return from + at;
+    }
+#elif QUILLSCAN_WASM_SIMD
+    const v128_t a = wasm_i8x16_splat(first);
+    const v128_t b = wasm_i8x16_splat(second);
+    for (; end - from >= 16; from += 16) {
+        const v128_t both = wasm_v128_and(wasm_i8x16_eq(wasm_v128_load(from), a),
+                                          wasm_i8x16_eq(wasm_v128_load(from + 1), b));
+        if (const unsigned mask = static_cast<unsigned>(wasm_i8x16_bitmask(both)))
+            return from + __builtin_ctz(mask);
+    }
+#endif
+    return find_pair_portable(from, end, first, second);
+}
 
 scanner best_scanner() {
 #if QUILLSCAN_X86
