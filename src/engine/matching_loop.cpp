@@ -335,7 +335,7 @@ struct copy_ahead {
         if (set.needs_unwatched && ctx->body_watch != 0) return start;
         char *to = start;
         for (;;) {
-            const std::uint8_t pair = fast_path::pair_at(set, to, end);
+            const std::uint8_t pair = fast_path::pair_at(set, to);
             if (pair == fast_path::pair_entering || pair == fast_path::pair_string) {
                 const bool comment = pair == fast_path::pair_entering;
                 const int body = comment ? set.entered : set.strings[ctx->standard_strings ? 1 : 0];
@@ -343,7 +343,7 @@ struct copy_ahead {
                 int nesting = 0;
                 to = opened_body_end(body, to + (comment ? 2 : 1), nesting, ctx);
                 const bool closed =
-                    comment ? fast_path::pair_at(fast_path::stop_sets[body], to, end) ==
+                    comment ? fast_path::pair_at(fast_path::stop_sets[body], to) ==
                                   fast_path::pair_closing
                             : match_at(inside, to).effect == fast_path::effect_closes_literal;
                 if (!closed) {
@@ -359,8 +359,17 @@ struct copy_ahead {
                 continue;
             }
             if (to == end) break;
-            char *next = fast_path::copied_run_end(set, finders[condition], engine->start_state, to,
-                                                   begin, end, memory, ctx->paren_level);
+            // Between literals and comments runs are short: a few bytes are looked at one by
+            // one before a scan.
+            const fast_path::run_finder find = finders[condition];
+            const auto near_first = [find](const fast_path::stop_set &s, const char *from,
+                                           const char *to_end, const char *floor) {
+                const char *limit = to_end - from > 8 ? from + 8 : to_end;
+                while (from < limit && !s.scan[static_cast<unsigned char>(*from)]) ++from;
+                return from < limit ? from : find(s, from, to_end, floor);
+            };
+            char *next = fast_path::copied_run_end(set, near_first, engine->start_state, to, begin,
+                                                   end, memory, ctx->paren_level);
             if (next == to) break;
             to = next;
         }

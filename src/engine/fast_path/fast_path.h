@@ -33,18 +33,18 @@ struct stop_memory {
     const char *cut = nullptr;   // where the run before it was cut
 };
 
-// Whether the pair at the stop byte at stop, with data up to end and nesting levels open, is
-// passed over (note [copied runs] in the generator): a pair that closes a nesting is passed only
-// while nested, as its rule leaves the condition at none.
-inline bool passes_pair(const stop_set &set, const char *stop, const char *end, int nesting) {
-    const std::uint8_t pair = pair_at(set, stop, end);
+// Whether the pair at the stop byte at stop, with nesting levels open, is passed over (note
+// [copied runs] in the generator): a pair that closes a nesting is passed only while nested, as
+// its rule leaves the condition at none.
+inline bool passes_pair(const stop_set &set, const char *stop, int nesting) {
+    const std::uint8_t pair = pair_at(set, stop);
     return pair != 0 && (pair != pair_closing || nesting > 0);
 }
 
 // Whether a run in an up_to_stop condition passes the stop byte at stop, one that begins pairs:
 // as a pair, or as a lone stop before the byte after it.
 inline bool passes_in_body(const stop_set &set, const char *stop, const char *end, int nesting) {
-    return passes_pair(set, stop, end, nesting) || passes_alone(set, stop, end);
+    return passes_pair(set, stop, nesting) || passes_alone(set, stop, end);
 }
 
 // Where a run in an up_to_stop condition (a comment, a literal, a body) from the stop byte at
@@ -63,7 +63,7 @@ inline char *copied_body_run_end(const stop_set &set, run_finder find, int condi
         const char *after = stop + 1;
         // A byte begins pairs before some bytes and is alone before others, never both at
         // once; pairs are looked at first, as they come back to back.
-        if (const std::uint8_t pair = pair_at(set, stop, end)) {
+        if (const std::uint8_t pair = pair_at(set, stop)) {
             if (pair == pair_opening) {
                 ++nesting;
             } else if (pair == pair_closing) {
@@ -88,7 +88,9 @@ inline char *copied_body_run_end(const stop_set &set, run_finder find, int condi
 // count them; a stop byte that is a copied token of its own before the byte after it (a dot
 // before a name) is passed over when the run is copied up to it. Either way the next token
 // starts after it, so the memory and the cut only ever look at the bytes after the last one.
-inline char *copied_run_end(const stop_set &set, run_finder find, int condition, char *from,
+// find is the condition's run finder, or a stand-in that finds what it finds.
+template <class Find>
+inline char *copied_run_end(const stop_set &set, Find find, int condition, char *from,
                             const char *floor, char *end, stop_memory &memory, int &parens) {
     if (memory.condition == condition && memory.stop >= from)
         return const_cast<char *>(memory.cut > from ? memory.cut : from);

@@ -62,13 +62,12 @@ inline bool passes_alone(const stop_set &set, const char *stop, const char *end)
            set.lone_ends[row - 1][static_cast<unsigned char>(stop[1])];
 }
 
-// The kind of the pair that the stop byte at stop makes with the byte after it, with data up
-// to end; 0 for none. The last byte of the data begins no pair, so that the byte after it is
-// always data.
-inline std::uint8_t pair_at(const stop_set &set, const char *stop, const char *end) {
+// The kind of the pair that the stop byte at stop makes with the byte after it; 0 for none. No
+// pair ends in a NUL, so the last byte of the data, before the end marker, begins none, and the
+// end marker itself is no stop that begins pairs (the marker after it may be read).
+inline std::uint8_t pair_at(const stop_set &set, const char *stop) {
     const std::uint8_t row = set.pair[static_cast<unsigned char>(*stop)];
-    return row != 0 && stop + 1 < end ? set.pair_ends[row - 1][static_cast<unsigned char>(stop[1])]
-                                      : 0;
+    return row != 0 ? set.pair_ends[row - 1][static_cast<unsigned char>(stop[1])] : 0;
 }
 
 inline constexpr std::uint8_t counted_opening = 1;
