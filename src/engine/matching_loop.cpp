@@ -311,15 +311,15 @@ struct copy_ahead {
                set.walked[static_cast<unsigned char>(tag[0])];
     }
 
-    // body_run_end, for a body whose opener ends at from, at no nesting.
-    char *opened_body_end(int body, const char *from, int &nesting, const quill_scan_context *ctx) {
-        const fast_path::stop_set &set = fast_path::stop_sets[body];
+    // The first stop of a body's runs from from, where its opener ends, with the memory set as
+    // a run there sets it.
+    [[gnu::always_inline]] char *first_stop(const fast_path::stop_set &set, int body,
+                                            const char *from) {
         const char *stop = set.scan[static_cast<unsigned char>(*from)]
                                ? from
                                : finders[body](set, from, end, begin);
         memory = {2 * body + 1, stop, stop};
-        nesting = 0;
-        return body_run_end(set, body, stop, nesting, ctx);
+        return const_cast<char *>(stop);
     }
 
     // from, for a token of a statement at an opener that the fast path passes: a comment or a
@@ -335,27 +335,42 @@ struct copy_ahead {
         if (set.needs_unwatched && ctx->body_watch != 0) return start;
         char *to = start;
         for (;;) {
+            // Each body's code stands apart: a comment's closer is a pair, a literal's is matched.
             const std::uint8_t pair = fast_path::pair_at(set, to);
-            if (pair == fast_path::pair_entering || pair == fast_path::pair_string) {
-                const bool comment = pair == fast_path::pair_entering;
-                const int body = comment ? set.entered : set.strings[ctx->standard_strings ? 1 : 0];
-                const int inside = 2 * body + 1;
+            if (pair == fast_path::pair_entering) {
+                const int body = set.entered;
+                const fast_path::stop_set &comment = fast_path::stop_sets[body];
                 int nesting = 0;
-                to = opened_body_end(body, to + (comment ? 2 : 1), nesting, ctx);
-                const bool closed =
-                    comment ? fast_path::pair_at(fast_path::stop_sets[body], to) ==
-                                  fast_path::pair_closing
-                            : match_at(inside, to).effect == fast_path::effect_closes_literal;
+                // An empty or short comment's first stop is mostly its closer.
+                to = first_stop(comment, body, to + 2);
+                bool closed = fast_path::pair_at(comment, to) == fast_path::pair_closing;
                 if (!closed) {
-                    // As the opener and the body's runs leave it.
-                    if (comment) ctx->comment_level = nesting;
-                    engine->start_state = inside;
+                    to = body_run_end(comment, body, to, nesting, ctx);
+                    closed = fast_path::pair_at(comment, to) == fast_path::pair_closing;
+                }
+                if (!closed) {
+                    // As the opener and the comment's runs leave it.
+                    ctx->comment_level = nesting;
+                    engine->start_state = 2 * body + 1;
                     break;
                 }
-                // What the opener and the closer leave: a comment's closer keeps two bytes, a
-                // literal's its quote.
-                if (comment) ctx->comment_level = 0;
-                to += comment ? 2 : 1;
+                // What the opener and the outermost closer leave.
+                ctx->comment_level = 0;
+                to += 2;
+                continue;
+            }
+            if (pair == fast_path::pair_string) {
+                const int body = set.strings[ctx->standard_strings ? 1 : 0];
+                int nesting = 0;
+                to = body_run_end(fast_path::stop_sets[body], body,
+                                  first_stop(fast_path::stop_sets[body], body, to + 1), nesting,
+                                  ctx);
+                if (match_at(2 * body + 1, to).effect != fast_path::effect_closes_literal) {
+                    engine->start_state = 2 * body + 1;
+                    break;
+                }
+                // The closer keeps its quote; the statement goes on after it.
+                ++to;
                 continue;
             }
             if (to == end) break;
