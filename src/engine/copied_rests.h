@@ -4,6 +4,7 @@
 #pragma once
 
 #include "action_support.h"
+#include "dollar_bodies.h"
 #include "engine_storage.h"
 #include "quillscan/quillscan_engine.h"
 
@@ -25,7 +26,8 @@ inline bool rest_may_be_copied(int condition) {
 // rest_may_be_copied holds), would copy every byte from the position up to it and then meet the
 // end of input (note [copied to the end] in the loop); otherwise nullptr. That is the loop's own
 // first step, taken as it takes it: the first run's set-up is done, the fast path is on for the
-// buffer, the first byte is no stop, and the condition's run finder meets none before the end.
+// buffer, the first byte is no stop, and the condition's run finder meets none before the end;
+// in a dollar quote, the delimiter stands nowhere before it.
 // The held byte is written back first, as every run begins.
 inline char *copied_rest_end(engine_state *engine, source_buffer *buffer, int condition) {
 #if QUILLSCAN_FAST_PATH
@@ -35,9 +37,16 @@ inline char *copied_rest_end(engine_state *engine, source_buffer *buffer, int co
         return nullptr;
     char *start = engine->position;
     *start = engine->held_byte;
-    if (set.scan[static_cast<unsigned char>(*start)]) return nullptr;
     char *end = buffer->bytes + engine->data_count;
-    return fast.finders[condition](set, start, end, buffer->bytes) == end ? end : nullptr;
+    if (!set.scan[static_cast<unsigned char>(*start)] &&
+        fast.finders[condition](set, start, end, buffer->bytes) == end)
+        return end;
+    // In a dollar quote the run goes on up to the delimiter, past every dollar before it.
+    const auto *ctx = static_cast<const quill_scan_context *>(engine->extra);
+    if (fast_path::searchable(set, ctx->dollar_tag) &&
+        fast_path::closing_delimiter(ctx, start, end, buffer->bytes) == end)
+        return end;
+    return nullptr;
 #else
     (void)engine;
     (void)buffer;

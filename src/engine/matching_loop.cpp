@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "buffer_state.h"
+#include "dollar_bodies.h"
 #include "engine_fatal.h"
 #include "engine_storage.h"
 #include "rule_dispatch.h"
@@ -268,8 +268,7 @@ struct copy_ahead {
                                               const char *stop, int &nesting,
                                               const quill_scan_context *ctx) {
         const int inside = 2 * body + 1;
-        if (set.closed_by_tag && searchable(set, ctx->dollar_tag))
-            return tag_run_end(body, stop, ctx);
+        if (fast_path::searchable(set, ctx->dollar_tag)) return tag_run_end(body, stop, ctx);
         for (;;) {
             stop = fast_path::copied_body_run_end(set, finders[body], inside, stop, begin, end,
                                                   memory, nesting);
@@ -286,29 +285,12 @@ struct copy_ahead {
         return const_cast<char *>(stop);
     }
 
-    // body_run_end, for a body that only its opening delimiter closes (note [copied runs] in the
-    // generator): every stop byte begins a token, so the run goes on up to the first that begins
-    // the delimiter, whose token the tables take. Places are looked at where the delimiter's
-    // first two bytes stand.
+    // body_run_end, for a body that only its opening delimiter closes: every stop byte begins a
+    // token, so the run goes on up to the delimiter, whose token the tables take.
     [[gnu::noinline]] char *tag_run_end(int body, const char *stop, const quill_scan_context *ctx) {
-        const char *tag = ctx->dollar_tag;
-        const int length = static_cast<int>(std::strlen(tag));
-        for (;;) {
-            stop = fast_path::find_pair(stop, end, tag[0], tag[1]);
-            if (stop == end ||
-                (end - stop >= length && quillscan::rules::closes_dollar_quote(ctx, stop, length)))
-                break;
-            ++stop;
-        }
+        stop = fast_path::closing_delimiter(ctx, stop, end, begin);
         memory = {2 * body + 1, stop, stop};
         return const_cast<char *>(stop);
-    }
-
-    // Whether a delimiter can be searched for by its first two bytes: it has them, and it begins
-    // at a stop byte, as it does when the opener matched it.
-    static bool searchable(const fast_path::stop_set &set, const char *tag) {
-        return tag != nullptr && tag[0] != '\0' && tag[1] != '\0' &&
-               set.walked[static_cast<unsigned char>(tag[0])];
     }
 
     // The first stop of a body's runs from from, where its opener ends, with the memory set as

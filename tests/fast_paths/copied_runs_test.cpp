@@ -79,7 +79,8 @@ TEST(StopScan, PairSearchFindsTheFirstPlaceOfTheTwoBytes) {
                            !(text[expected] == pair[0] && text[expected + 1] == pair[1]))
                         ++expected;
                     EXPECT_EQ(
-                        fast_path::find_pair(begin + from, begin + to, pair[0], pair[1]) - begin,
+                        fast_path::find_pair(begin + from, begin + to, begin, pair[0], pair[1]) -
+                            begin,
                         static_cast<std::ptrdiff_t>(expected))
                         << "from " << from << " to " << to << " in a text of " << size;
                 }

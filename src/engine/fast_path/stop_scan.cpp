@@ -310,38 +310,55 @@ const char *find_pair_portable(const char *from, const char *end, char first, ch
 }  // namespace
 
 // Two compares a block, of the bytes at a place and of those one further, so that only the
-// places where both bytes match are looked at (a dollar quote's delimiter among dollars).
-const char *find_pair(const char *from, const char *end, char first, char second) {
+// places where both bytes match are looked at (a dollar quote's delimiter among dollars). The
+// last bytes, fewer than 16, are tested with the block that ends at end when it lies in the text
+// (note [short tails]).
+const char *find_pair(const char *from, const char *end, const char *floor, char first,
+                      char second) {
 #if QUILLSCAN_X86
+    // Most blocks hold no first byte at all (a body's dollars are rare), and cost one compare.
     const __m128i a = _mm_set1_epi8(first);
     const __m128i b = _mm_set1_epi8(second);
-    for (; end - from >= 16; from += 16) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 1));
-        const unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, a), _mm_cmpeq_epi8(next, b))));
-        if (mask != 0) return from + first_bit(mask);
-    }
+    const auto pairs = [&](const char *at) {
+        const __m128i here =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), a);
+        if (_mm_movemask_epi8(here) == 0) return 0u;
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(here, _mm_cmpeq_epi8(next, b))));
+    };
 #elif QUILLSCAN_NEON
     const uint8x16_t a = vdupq_n_u8(static_cast<uint8_t>(first));
     const uint8x16_t b = vdupq_n_u8(static_cast<uint8_t>(second));
-    for (; end - from >= 16; from += 16) {
-        const uint8x16_t here = vld1q_u8(reinterpret_cast<const uint8_t *>(from));
-        const uint8x16_t next = vld1q_u8(reinterpret_cast<const uint8_t *>(from + 1));
-        const int at = first_hit(vandq_u8(vceqq_u8(here, a), vceqq_u8(next, b)));
-        if (at >= 0) return from + at;
-    }
+    const auto pairs = [&](const char *at) {
+        const uint8x16_t both =
+            vandq_u8(vceqq_u8(vld1q_u8(reinterpret_cast<const uint8_t *>(at)), a),
+                     vceqq_u8(vld1q_u8(reinterpret_cast<const uint8_t *>(at + 1)), b));
+        // One bit a byte, as the other scanners' masks.
+        static constexpr uint8_t bits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                             1, 2, 4, 8, 16, 32, 64, 128};
+        const uint8x16_t picked = vandq_u8(both, vld1q_u8(bits));
+        return static_cast<unsigned>(vaddv_u8(vget_low_u8(picked))) |
+               static_cast<unsigned>(vaddv_u8(vget_high_u8(picked))) << 8;
+    };
 #elif QUILLSCAN_WASM_SIMD
     const v128_t a = wasm_i8x16_splat(first);
     const v128_t b = wasm_i8x16_splat(second);
-    for (; end - from >= 16; from += 16) {
-        const v128_t both = wasm_v128_and(wasm_i8x16_eq(wasm_v128_load(from), a),
-                                          wasm_i8x16_eq(wasm_v128_load(from + 1), b));
-        if (const unsigned mask = static_cast<unsigned>(wasm_i8x16_bitmask(both)))
-            return from + __builtin_ctz(mask);
-    }
-#endif
+    const auto pairs = [&](const char *at) {
+        return static_cast<unsigned>(wasm_i8x16_bitmask(wasm_v128_and(
+            wasm_i8x16_eq(wasm_v128_load(at), a), wasm_i8x16_eq(wasm_v128_load(at + 1), b))));
+    };
+#else
+    (void)floor;
     return find_pair_portable(from, end, first, second);
+#endif
+#if QUILLSCAN_X86 || QUILLSCAN_NEON || QUILLSCAN_WASM_SIMD
+    for (; end - from >= 16; from += 16)
+        if (const unsigned mask = pairs(from)) return from + __builtin_ctz(mask);
+    if (from == end) return end;
+    if (end - floor < 16) return find_pair_portable(from, end, first, second);
+    return after_tail(from, end, pairs(end - 16));  // note [short tails]
+#endif
 }
 
 scanner best_scanner() {

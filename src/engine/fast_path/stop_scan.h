@@ -27,8 +27,9 @@ const char *find_stop(const stop_set &set, const char *from, const char *end, co
                       scanner kind);
 
 // The first byte in [from, end) that is first and is followed by second, or end. Reads the byte
-// at end too (the end marker), never one after it.
-const char *find_pair(const char *from, const char *end, char first, char second);
+// at end too (the end marker), never one after it, nor one before floor, the start of the text.
+const char *find_pair(const char *from, const char *end, const char *floor, char first,
+                      char second);
 
 // A scanner chosen for one set: where a copied run from from stops. That is find_stop's stop,
 // or past it where a stop byte is a copied token of its own before the byte after it (the star
