@@ -275,12 +275,11 @@ struct copy_ahead {
             if (!set.walked[static_cast<unsigned char>(*stop)]) break;
             const char *after = walked_token_end(inside, stop, ctx);
             if (after == stop) break;
-            // Walked tokens come close together (a body's dollars): the bytes after one are
-            // looked at one by one for a while before a scan.
+            // Walked tokens may come close together (escapes): the bytes after one are looked
+            // at one by one for a while before a scan.
             const char *limit = end - after > 8 ? after + 8 : end;
             while (after < limit && !set.scan[static_cast<unsigned char>(*after)]) ++after;
             stop = after < limit ? after : finders[body](set, after, end, begin);
-            memory = {inside, stop, stop};
         }
         return const_cast<char *>(stop);
     }
@@ -343,10 +342,15 @@ struct copy_ahead {
             }
             if (pair == fast_path::pair_string) {
                 const int body = set.strings[ctx->standard_strings ? 1 : 0];
+                const fast_path::stop_set &literal = fast_path::stop_sets[body];
                 int nesting = 0;
-                to = body_run_end(fast_path::stop_sets[body], body,
-                                  first_stop(fast_path::stop_sets[body], body, to + 1), nesting,
-                                  ctx);
+                // A short literal's first stop is mostly its closer, which no run passes (a run
+                // that stops short of where it could leaves the rest to the tables, which is
+                // always sound).
+                to = first_stop(literal, body, to + 1);
+                if (fast_path::passes_in_body(literal, to, end, 0) ||
+                    literal.walked[static_cast<unsigned char>(*to)])
+                    to = body_run_end(literal, body, to, nesting, ctx);
                 if (match_at(2 * body + 1, to).effect != fast_path::effect_closes_literal) {
                     engine->start_state = 2 * body + 1;
                     break;
