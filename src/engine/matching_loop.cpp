@@ -230,7 +230,7 @@ struct copy_ahead {
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
         // A run that stops where a run may pass goes on: over a statement's comment or string,
         // or a body's pairs and walked tokens.
-        if (set.scan[static_cast<unsigned char>(*to)] == fast_path::stops_sometimes)
+        if (set.opens[static_cast<unsigned char>(*to)])
             return set.mode == fast_path::copy_mode::up_to_boundary
                        ? from_opener(engine, run, to, set, condition)
                        : from_passable_stop(engine, run, to, set, condition);
@@ -340,14 +340,17 @@ struct copy_ahead {
                 to += 2;
                 continue;
             }
-            if (pair == fast_path::pair_string) {
-                const int body = set.strings[ctx->standard_strings ? 1 : 0];
+            if (pair >= fast_path::pair_string) {
+                // A quote, or a prefix letter and a quote (e', b', x').
+                const bool plain = pair == fast_path::pair_string;
+                const int body = plain ? set.strings[ctx->standard_strings ? 1 : 0]
+                                       : set.prefixed[pair - fast_path::pair_escape];
                 const fast_path::stop_set &literal = fast_path::stop_sets[body];
                 int nesting = 0;
                 // A short literal's first stop is mostly its closer, which no run passes (a run
                 // that stops short of where it could leaves the rest to the tables, which is
                 // always sound).
-                to = first_stop(literal, body, to + 1);
+                to = first_stop(literal, body, to + (plain ? 1 : 2));
                 if (fast_path::passes_in_body(literal, to, end, 0) ||
                     literal.walked[static_cast<unsigned char>(*to)])
                     to = body_run_end(literal, body, to, nesting, ctx);

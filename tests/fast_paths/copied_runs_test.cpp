@@ -247,6 +247,13 @@ const run_case run_cases[] = {
      {"select e'\\u0041\\U00000041\\x4\\x41g\\101\\7\\08\\u12 \\q' || e'\\", "\\'\\x' x", "';"},
      CW_ENC_UTF8,
      true},
+    // Escape, bit and hex strings are passed from their prefix letter on, as plain ones; a word
+    // that ends in such a letter before a quote is no prefix.
+    {"PrefixedLiteralsInStatements",
+     {"select e'a\\'b', B'101', x'ff' , E'\\\\'||b'1'-x'a' -- c", "select b'1", "\\' , x'f",
+      "\\' , e'g", "\\' ';", "X'a'\n'b', eb'x', abe'y', b'1'\x01, e'\\u0041', x'a' \n 'b';"},
+     CW_ENC_UTF8,
+     true},
     {"LiteralsInNonstandardStatements",
      {"select 'a\\\\', 'b\\'c' 'd', 'e\\x41\\u0041f', 'g\\", "h', 'i'", "'j';"},
      CW_ENC_UTF8,

@@ -213,15 +213,30 @@ TEST(StopSets, PairsAreTokensOfTwoBytesWhateverFollows) {
     for (unsigned char longer : std::string_view("x0u7U"))
         EXPECT_EQ(pair_of(escape, '\\', longer), 0) << longer;
     // In a statement the pairs are the comment opener, which enters a comment whatever operator
-    // bytes follow, and the quote, which opens a plain string whatever follows (the other stops
-    // mostly begin tokens of their own).
+    // bytes follow, the quote, which opens a plain string whatever follows, and the prefix
+    // letters of escape, bit and hex strings before a quote (the other stops mostly begin tokens
+    // of their own; a national string's letter is a token of its own, a Unicode one's prefix
+    // has three bytes). A run goes on at each of them.
     const condition_stops &normal = sets[NORMAL];
     EXPECT_EQ(pair_of(normal, '/', '*'), pair_entering);
     EXPECT_EQ(normal.entered, IN_BLOCK_COMMENT);
     EXPECT_EQ(normal.strings[0], IN_ESCAPE_STRING);
     EXPECT_EQ(normal.strings[1], IN_STRING);
+    const struct {
+        unsigned char prefix;
+        int pair;
+    } prefixes[] = {{'e', pair_escape},     {'E', pair_escape},     {'b', pair_bit_string},
+                    {'B', pair_bit_string}, {'x', pair_hex_string}, {'X', pair_hex_string}};
+    for (const auto &p : prefixes) {
+        EXPECT_EQ(pair_of(normal, p.prefix, '\''), p.pair) << p.prefix;
+        EXPECT_EQ(pair_of(normal, p.prefix, 'a'), 0) << p.prefix;
+    }
+    EXPECT_EQ(normal.prefixed[0], IN_ESCAPE_STRING);
+    EXPECT_EQ(normal.prefixed[1], IN_BIT_STRING);
+    EXPECT_EQ(normal.prefixed[2], IN_HEX_STRING);
+    EXPECT_EQ(printable(normal.opens), "'/BEXbex");
     for (int b = 0; b < byte_values; ++b) {
-        if (b != '/' && b != '\'') {
+        if (std::string_view("/'eEbBxX").find(static_cast<char>(b)) == std::string_view::npos) {
             EXPECT_EQ(normal.pair[static_cast<std::size_t>(b)], 0) << b;
         }
         if (b != '*') {
@@ -262,8 +277,8 @@ TEST(StopSets, ANestedOpenerThatDoesNotNestIsNoPair) {
     EXPECT_EQ(pair_of(comment, '*', '/'), pair_closing);
 }
 
-// Made-up kinds: a quote that opened anything but a plain string would be no pair; a prefix's
-// quote (e') is never one, as its token begins at the letter.
+// Made-up kinds: a quote that opened anything but a plain string would be no pair; a prefix
+// whose quote is a token of its own (n') or that is longer (u&') never begins one.
 TEST(StopSets, OnlyAQuoteThatOpensAPlainStringIsPassed) {
     const table_build build =
         build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
@@ -275,7 +290,7 @@ TEST(StopSets, OnlyAQuoteThatOpensAPlainStringIsPassed) {
     ASSERT_TRUE(sets) << sets.error;
     EXPECT_EQ((*sets)[NORMAL].pair[static_cast<unsigned char>('\'')], 0);
     EXPECT_EQ(pair_of((*sets)[NORMAL], '/', '*'), pair_entering);
-    for (unsigned char prefix : std::string_view("eEnNbBxXuU&"))
+    for (unsigned char prefix : std::string_view("nNuU&"))
         EXPECT_EQ(sql_sets()[NORMAL].pair[prefix], 0) << prefix;
 }
 

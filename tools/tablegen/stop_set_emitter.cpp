@@ -158,6 +158,10 @@ std::string emit_stop_sets_source(const stop_sets &sets, const std::vector<int> 
         out << ",\n    // walked\n    ";
         write_map(out, set.walked);
         out << ",\n    // closed_by_tag\n    " << (set.closed_by_tag ? "true" : "false");
+        out << ",\n    // prefixed\n    {" << set.prefixed[0] << ", " << set.prefixed[1] << ", "
+            << set.prefixed[2] << "}";
+        out << ",\n    // opens\n    ";
+        write_map(out, set.opens);
         out << ",\n    },\n";
     }
     out << "};\n\nconst std::uint8_t rule_effects[rule_numbers] = {";

@@ -100,6 +100,9 @@ bool copies_at(const rule_tables &tables, copy_kind_of kind, const byte_set &fir
             case copy_kind::closes_nesting:
             case copy_kind::opens_comment:
             case copy_kind::opens_string:
+            case copy_kind::opens_escape:
+            case copy_kind::opens_bit_string:
+            case copy_kind::opens_hex_string:
             case copy_kind::closes_literal:
             case copy_kind::delimits_dollar:
                 return false;
@@ -417,14 +420,15 @@ void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
     const std::size_t columns = static_cast<std::size_t>(tables.columns());
     std::size_t slots = 0;
     for (std::size_t q = 1; q < columns; ++q) {
-        if (!stop_class[q] || members[q][0]) continue;
+        // In a statement a prefix letter, no stop, may begin a pair.
+        if ((!stop_class[q] && !statement) || members[q][0]) continue;
         const int state = tables.next(start_row(condition), static_cast<int>(q));
         if (state <= 0) continue;
         std::array<int, byte_values> ends{};
         bool any = false;
         // A string's opener that is one byte whatever follows goes with every byte after it.
         const bool opens_string =
-            statement && !has_way_on(tables, state) &&
+            statement && stop_class[q] && !has_way_on(tables, state) &&
             kind_for(tables, kind, members[q], state) == copy_kind::opens_string;
         for (std::size_t c = 1; c < columns; ++c) {
             if (members[c][0]) continue;
@@ -439,8 +443,18 @@ void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
             if (second <= 0) continue;
             int code = 0;
             const copy_kind second_kind = kind_for(tables, kind, members[q], second);
-            if (statement != (second_kind == copy_kind::opens_comment)) continue;
-            switch (second_kind) {
+            const int prefixed = second_kind == copy_kind::opens_escape       ? pair_escape
+                                 : second_kind == copy_kind::opens_bit_string ? pair_bit_string
+                                 : second_kind == copy_kind::opens_hex_string ? pair_hex_string
+                                                                              : 0;
+            if (statement && prefixed != 0) {
+                code = has_way_on(tables, second) ? 0 : prefixed;
+            } else if (!stop_class[q]) {
+                continue;
+            } else if (statement != (second_kind == copy_kind::opens_comment)) {
+                continue;
+            }
+            switch (code != 0 ? copy_kind::other : second_kind) {
                 case copy_kind::opens_comment:
                     code = opens_whatever_follows(tables, kind, members[q], second,
                                                   copy_kind::opens_comment)
@@ -606,12 +620,23 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
                 pair_stops(tables, kind, members, condition, stop_class, out);
                 out.entered = IN_BLOCK_COMMENT;
                 out.strings = {IN_ESCAPE_STRING, IN_STRING};
+                out.prefixed = {IN_ESCAPE_STRING, IN_BIT_STRING, IN_HEX_STRING};
             }
             std::vector<bool> first;
             std::vector<bool> clean;
             single_token_runs(tables, kind, members, condition, stop_class, boundary, first, clean);
             out.single_first = bytes_of(first, members);
             out.single_clean = bytes_of(clean, members);
+        }
+    }
+    // A run that stops or is cut at a byte that begins a pair it passes, or at a walked stop,
+    // goes on there.
+    for (condition_stops &set : sets) {
+        for (int byte = 1; byte < byte_values; ++byte) {
+            const auto b = static_cast<std::size_t>(byte);
+            if ((set.pair[b] != 0 && (set.stop[b] || set.mode == copy_mode::up_to_boundary)) ||
+                set.walked[b])
+                set.opens.set(b);
         }
     }
     return {sets, {}};

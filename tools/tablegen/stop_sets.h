@@ -30,6 +30,9 @@ enum class copy_kind : std::uint8_t {
                         // comment at no nesting, which its outermost closer leaves to NORMAL
     opens_string,       // copies its one byte and opens a plain string: IN_STRING with
                         // standard strings, IN_ESCAPE_STRING without
+    opens_escape,       // copies its prefix and quote and opens an escape string
+    opens_bit_string,   // ... a bit string
+    opens_hex_string,   // ... a hex string
     closes_literal,     // keeps its first byte, gives the rest back, returns to NORMAL
     delimits_dollar,    // a dollar quote's delimiter: the opening one closes the quote; any
                         // other keeps all but its last byte, which may begin the real one
@@ -69,7 +72,9 @@ using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
 // one byte whatever follows, with every byte after it: the literal's runs go on from that byte,
 // and when they stop at a token that the tables match as a closer (rule_effects) the literal is
 // passed and the statement's run goes on after the closer's first byte; otherwise the engine is
-// left inside the literal, at that stop. In an up_to_stop condition a stop byte every token of
+// left inside the literal, at that stop. A prefix letter and a quote that open another literal
+// whatever follows (e', b', x') are pairs too, though the letter is no stop: a run cut at one
+// passes that literal alike. In an up_to_stop condition a stop byte every token of
 // which is of a rule that copies it, or is a dollar quote's delimiter, is walked: a run that meets
 // it matches its token over the tables and copies it (a foreign delimiter without its last
 // byte), and goes on after it; the tables take the opening delimiter and any token that meets a
@@ -101,14 +106,17 @@ struct condition_stops {
                                              // 2: as a closing one; else 0
     std::array<int, byte_values> pair{};     // 1 + the pair_ends slot of a stop byte that
                                              // begins pairs, else 0
-    std::array<std::array<int, byte_values>, 4> pair_ends{};  // per slot and second byte: 0 for
+    std::array<std::array<int, byte_values>, 6> pair_ends{};  // per slot and second byte: 0 for
                                                               // no pair, else a pair_kind
-    int entered = 0;               // the condition that the entering pairs open (a block comment)
-    std::array<int, 2> strings{};  // the conditions a string opener opens: [1] with standard
-                                   // strings, [0] without
-    byte_set walked;               // up_to_stop: stop bytes whose tokens a run may walk
-    bool closed_by_tag = false;    // ... each of them begins a token, and only the opening
-                                   // delimiter closes the body (a dollar quote)
+    int entered = 0;                // the condition that the entering pairs open (a block comment)
+    std::array<int, 2> strings{};   // the conditions a string opener opens: [1] with standard
+                                    // strings, [0] without
+    std::array<int, 3> prefixed{};  // the conditions the prefixed pairs open, from pair_escape
+    byte_set opens;                 // the bytes at which a run that stops or is cut there goes
+                                    // on: those that begin pairs a run passes or walks
+    byte_set walked;                // up_to_stop: stop bytes whose tokens a run may walk
+    bool closed_by_tag = false;     // ... each of them begins a token, and only the opening
+                                    // delimiter closes the body (a dollar quote)
 };
 
 // What a pair's rule does (note [copied runs]); the values are the emitted ones.
@@ -118,6 +126,9 @@ enum pair_kind : int {
     pair_closing = 3,   // ... and one less while nested; at none it leaves the condition
     pair_entering = 4,  // opens a block comment (in a statement)
     pair_string = 5,    // the first byte opens a plain string whose first byte is the second
+    pair_escape = 6,    // a prefix letter and a quote: they open an escape string
+    pair_bit_string = 7,
+    pair_hex_string = 8,
 };
 
 using stop_sets = std::array<condition_stops, condition_count>;

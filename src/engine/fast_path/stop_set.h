@@ -43,7 +43,7 @@ struct stop_set {
                                      // 2: a closing one; 0: no such stop
     std::uint8_t pair[256];          // 1 + the pair_ends row of a stop byte that makes a token
                                      // of two bytes with some bytes after it, else 0
-    std::uint8_t pair_ends[4][256];  // per row and second byte: 0 for no pair, else a pair kind
+    std::uint8_t pair_ends[6][256];  // per row and second byte: 0 for no pair, else a pair kind
     std::uint8_t entered;            // the condition that the entering pairs open
     std::uint8_t strings[2];         // the conditions that a string opener opens: [1] with
                                      // standard strings, [0] without
@@ -51,6 +51,10 @@ struct stop_set {
                                      // over the tables and applies
     bool closed_by_tag;              // ... each of them begins a token, and only the opening
                                      // delimiter closes the body (a dollar quote)
+    std::uint8_t prefixed[3];        // the conditions that the prefixed pairs open, from
+                                     // pair_escape on
+    std::uint8_t opens[256];         // 1 for a byte at which a run that stops or is cut there
+                                     // goes on: one that begins pairs a run passes, or walked
 };
 
 // Whether the stop byte at stop, with data up to end, is a copied token of its own before the
@@ -85,6 +89,8 @@ inline constexpr std::uint8_t pair_closing = 3;   // ... and one less while nest
 inline constexpr std::uint8_t pair_entering = 4;  // opens a block comment, in a statement
 inline constexpr std::uint8_t pair_string = 5;    // the first byte opens a plain string, whose
                                                   // first byte is the second (in a statement)
+inline constexpr std::uint8_t pair_escape = 6;    // a prefix letter and a quote open an escape
+                                                  // string (then a bit string, a hex string)
 
 // One per condition, indexed by its number; generated (fast_path_tables.cpp).
 inline constexpr int set_count = 12;  // the statement lexer's conditions (checked where known)
