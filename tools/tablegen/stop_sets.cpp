@@ -387,25 +387,29 @@ bool has_way_on(const rule_tables &tables, int state) {
     return false;
 }
 
+// state and every state that a token goes on to from it.
+std::vector<int> states_from(const rule_tables &tables, int state) {
+    std::vector<bool> seen(static_cast<std::size_t>(tables.state_count), false);
+    std::vector<int> found{state};
+    seen[static_cast<std::size_t>(state)] = true;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        for (int c = 1; c < tables.columns(); ++c) {
+            const int next = tables.next(found[i], c);
+            if (next > 0 && !seen[static_cast<std::size_t>(next)]) {
+                seen[static_cast<std::size_t>(next)] = true;
+                found.push_back(next);
+            }
+        }
+    }
+    return found;
+}
+
 // Whether every token that goes on from state, state's own included, is of a rule of the
 // opening kind (a nesting, a comment), so keeps two bytes whatever follows them.
 bool opens_whatever_follows(const rule_tables &tables, copy_kind_of kind, const byte_set &first,
                             int state, copy_kind opening) {
-    std::vector<bool> seen(static_cast<std::size_t>(tables.state_count), false);
-    std::vector<int> waiting{state};
-    seen[static_cast<std::size_t>(state)] = true;
-    while (!waiting.empty()) {
-        const int at = waiting.back();
-        waiting.pop_back();
+    for (const int at : states_from(tables, state))
         if (kind_for(tables, kind, first, at) != opening) return false;
-        for (int c = 1; c < tables.columns(); ++c) {
-            const int next = tables.next(at, c);
-            if (next > 0 && !seen[static_cast<std::size_t>(next)]) {
-                seen[static_cast<std::size_t>(next)] = true;
-                waiting.push_back(next);
-            }
-        }
-    }
     return true;
 }
 
@@ -503,22 +507,10 @@ void walked_stops(const rule_tables &tables, copy_kind_of kind,
         if (!stop_class[q] || members[q][0]) continue;
         const int first = tables.next(start_row(condition), static_cast<int>(q));
         if (first <= 0) continue;
-        std::vector<bool> seen(static_cast<std::size_t>(tables.state_count), false);
-        std::vector<int> waiting{first};
-        seen[static_cast<std::size_t>(first)] = true;
         bool walked = true;
-        while (!waiting.empty() && walked) {
-            const int at = waiting.back();
-            waiting.pop_back();
+        for (const int at : states_from(tables, first)) {
             const copy_kind k = kind_for(tables, kind, members[q], at);
-            walked = k == copy_kind::copies || k == copy_kind::delimits_dollar;
-            for (int c = 1; c < tables.columns(); ++c) {
-                const int next = tables.next(at, c);
-                if (next > 0 && !seen[static_cast<std::size_t>(next)]) {
-                    seen[static_cast<std::size_t>(next)] = true;
-                    waiting.push_back(next);
-                }
-            }
+            if (k != copy_kind::copies && k != copy_kind::delimits_dollar) walked = false;
         }
         if (walked) out.walked |= members[q];
     }
@@ -534,23 +526,13 @@ void walked_stops(const rule_tables &tables, copy_kind_of kind,
             break;
         }
         const int first = tables.next(start_row(condition), static_cast<int>(q));
-        std::vector<bool> seen(static_cast<std::size_t>(tables.state_count), false);
-        std::vector<int> waiting{first};
-        seen[static_cast<std::size_t>(first)] = true;
-        while (!waiting.empty() && closed) {
-            const int at = waiting.back();
-            waiting.pop_back();
+        for (const int at : states_from(tables, first)) {
             for (std::size_t c = 1; c < columns && closed; ++c) {
                 const int next = tables.next(at, static_cast<int>(c));
-                if (next <= 0) continue;
-                if (stop_class[c] &&
+                if (next > 0 && stop_class[c] &&
                     (kind_for(tables, kind, members[q], next) != copy_kind::delimits_dollar ||
                      has_way_on(tables, next)))
                     closed = false;
-                if (!seen[static_cast<std::size_t>(next)]) {
-                    seen[static_cast<std::size_t>(next)] = true;
-                    waiting.push_back(next);
-                }
             }
         }
     }
