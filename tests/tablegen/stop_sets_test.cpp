@@ -22,6 +22,20 @@ stop_sets sql_sets() {
     return *sets;
 }
 
+// The sets derived as if the rules of one kind did anything else (a made-up kind).
+template <copy_kind dropped>
+stop_sets sets_without() {
+    const table_build build =
+        build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
+    EXPECT_TRUE(build.tables) << build.error;
+    const checked<stop_sets> sets = derive_stop_sets(*build.tables, [](int rule, unsigned char b) {
+        const copy_kind kind = project_copy_kind(rule, b);
+        return kind == dropped ? copy_kind::other : kind;
+    });
+    EXPECT_TRUE(sets) << sets.error;
+    return *sets;
+}
+
 std::string printable(const byte_set &bytes) {
     std::string out;
     for (int b = 1; b < 256; ++b)
@@ -264,15 +278,8 @@ TEST(StopSets, PairsAreTokensOfTwoBytesWhateverFollows) {
 
 // A made-up kind: were the nested opener's rule to do anything else, the slash would be no pair.
 TEST(StopSets, ANestedOpenerThatDoesNotNestIsNoPair) {
-    const table_build build =
-        build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
-    ASSERT_TRUE(build.tables) << build.error;
-    const checked<stop_sets> sets = derive_stop_sets(*build.tables, [](int rule, unsigned char b) {
-        const copy_kind kind = project_copy_kind(rule, b);
-        return kind == copy_kind::opens_nesting ? copy_kind::other : kind;
-    });
-    ASSERT_TRUE(sets) << sets.error;
-    const condition_stops &comment = (*sets)[IN_BLOCK_COMMENT];
+    const stop_sets sets = sets_without<copy_kind::opens_nesting>();
+    const condition_stops &comment = sets[IN_BLOCK_COMMENT];
     EXPECT_EQ(pair_of(comment, '/', '*'), 0);
     EXPECT_EQ(pair_of(comment, '*', '/'), pair_closing);
 }
@@ -280,16 +287,9 @@ TEST(StopSets, ANestedOpenerThatDoesNotNestIsNoPair) {
 // Made-up kinds: a quote that opened anything but a plain string would be no pair; a prefix
 // whose quote is a token of its own (n') or that is longer (u&') never begins one.
 TEST(StopSets, OnlyAQuoteThatOpensAPlainStringIsPassed) {
-    const table_build build =
-        build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
-    ASSERT_TRUE(build.tables) << build.error;
-    const checked<stop_sets> sets = derive_stop_sets(*build.tables, [](int rule, unsigned char b) {
-        const copy_kind kind = project_copy_kind(rule, b);
-        return kind == copy_kind::opens_string ? copy_kind::other : kind;
-    });
-    ASSERT_TRUE(sets) << sets.error;
-    EXPECT_EQ((*sets)[NORMAL].pair[static_cast<unsigned char>('\'')], 0);
-    EXPECT_EQ(pair_of((*sets)[NORMAL], '/', '*'), pair_entering);
+    const stop_sets sets = sets_without<copy_kind::opens_string>();
+    EXPECT_EQ(sets[NORMAL].pair[static_cast<unsigned char>('\'')], 0);
+    EXPECT_EQ(pair_of(sets[NORMAL], '/', '*'), pair_entering);
     for (unsigned char prefix : std::string_view("nNuU&"))
         EXPECT_EQ(sql_sets()[NORMAL].pair[prefix], 0) << prefix;
 }
@@ -331,15 +331,16 @@ TEST(StopSets, WalkedStopsAreThoseWhoseTokensAllCopy) {
     for (const int condition : {IN_STRING, IN_BLOCK_COMMENT, IN_QUOTED_IDENT, NORMAL})
         EXPECT_FALSE(sets[static_cast<std::size_t>(condition)].walked.any())
             << condition_names[condition];
-    const table_build build =
-        build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
-    ASSERT_TRUE(build.tables) << build.error;
-    const checked<stop_sets> other = derive_stop_sets(*build.tables, [](int rule, unsigned char b) {
-        const copy_kind kind = project_copy_kind(rule, b);
-        return kind == copy_kind::delimits_dollar ? copy_kind::other : kind;
-    });
-    ASSERT_TRUE(other) << other.error;
-    EXPECT_FALSE((*other)[IN_DOLLAR_STRING].walked.any());
+    EXPECT_FALSE(sets_without<copy_kind::delimits_dollar>()[IN_DOLLAR_STRING].walked.any());
+    // Only a dollar quote is a body that its delimiter alone closes: in an escape string the
+    // quote, no walked stop, closes it.
+    EXPECT_TRUE(sets[IN_DOLLAR_STRING].closed_by_tag);
+    for (int condition = 0; condition < condition_count; ++condition) {
+        if (condition != IN_DOLLAR_STRING) {
+            EXPECT_FALSE(sets[static_cast<std::size_t>(condition)].closed_by_tag)
+                << condition_names[condition];
+        }
+    }
 }
 
 }  // namespace
