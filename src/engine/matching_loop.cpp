@@ -252,9 +252,7 @@ struct copy_ahead {
             return from_opener(engine, run, start, set, condition);
         auto *ctx = static_cast<quill_scan_context *>(engine->extra);
         if (set.needs_text || (set.needs_unwatched && ctx->body_watch != 0)) return start;
-        if (!fast_path::passes_in_body(set, start, end, ctx->comment_level) &&
-            !set.walked[static_cast<unsigned char>(*start)])
-            return start;
+        if (!fast_path::passes_or_walks(set, start, end, ctx->comment_level)) return start;
         char *to = body_run_end(set, condition, start, ctx->comment_level, ctx);
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
         return to != end ? to : nullptr;
@@ -275,11 +273,9 @@ struct copy_ahead {
             if (!set.walked[static_cast<unsigned char>(*stop)]) break;
             const char *after = walked_token_end(inside, stop, ctx);
             if (after == stop) break;
-            // Walked tokens may come close together (escapes): the bytes after one are looked
-            // at one by one for a while before a scan.
-            const char *limit = end - after > 8 ? after + 8 : end;
-            while (after < limit && !set.scan[static_cast<unsigned char>(*after)]) ++after;
-            stop = after < limit ? after : finders[body](set, after, end, begin);
+            // Walked tokens may come close together (escapes); copied_body_run_end passes a
+            // lone stop found before the finder's.
+            stop = fast_path::near_stop(set, finders[body], after, end, begin);
         }
         return const_cast<char *>(stop);
     }
@@ -351,8 +347,7 @@ struct copy_ahead {
                 // that stops short of where it could leaves the rest to the tables, which is
                 // always sound).
                 to = first_stop(literal, body, to + (plain ? 1 : 2));
-                if (fast_path::passes_in_body(literal, to, end, 0) ||
-                    literal.walked[static_cast<unsigned char>(*to)])
+                if (fast_path::passes_or_walks(literal, to, end, 0))
                     to = body_run_end(literal, body, to, nesting, ctx);
                 if (match_at(2 * body + 1, to).effect != fast_path::effect_closes_literal) {
                     engine->start_state = 2 * body + 1;
@@ -363,14 +358,12 @@ struct copy_ahead {
                 continue;
             }
             if (to == end) break;
-            // Between literals and comments runs are short: a few bytes are looked at one by
-            // one before a scan.
+            // Between literals and comments runs are short (a statement's finder passes no
+            // stop, so the first one is its own).
             const fast_path::run_finder find = finders[condition];
             const auto near_first = [find](const fast_path::stop_set &s, const char *from,
                                            const char *to_end, const char *floor) {
-                const char *limit = to_end - from > 8 ? from + 8 : to_end;
-                while (from < limit && !s.scan[static_cast<unsigned char>(*from)]) ++from;
-                return from < limit ? from : find(s, from, to_end, floor);
+                return fast_path::near_stop(s, find, from, to_end, floor);
             };
             char *next = fast_path::copied_run_end(set, near_first, engine->start_state, to, begin,
                                                    end, memory, ctx->paren_level);

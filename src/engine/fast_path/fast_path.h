@@ -47,6 +47,22 @@ inline bool passes_in_body(const stop_set &set, const char *stop, const char *en
     return passes_pair(set, stop, nesting) || passes_alone(set, stop, end);
 }
 
+// Whether a run in an up_to_stop condition goes on from the stop byte at stop: it passes the
+// stop, or walks its token.
+inline bool passes_or_walks(const stop_set &set, const char *stop, const char *end, int nesting) {
+    return passes_in_body(set, stop, end, nesting) || set.walked[static_cast<unsigned char>(*stop)];
+}
+
+// The next stop byte from from that find finds, or one before it that find would pass (a lone
+// stop), or end: where stops come close together (between literals, after an escape) the few
+// bytes after from are looked at one by one first, which saves a scan.
+inline const char *near_stop(const stop_set &set, run_finder find, const char *from,
+                             const char *end, const char *floor) {
+    const char *limit = end - from > 8 ? from + 8 : end;
+    while (from < limit && !set.scan[static_cast<unsigned char>(*from)]) ++from;
+    return from < limit ? from : find(set, from, end, floor);
+}
+
 // Where a run in an up_to_stop condition (a comment, a literal, a body) from the stop byte at
 // stop, one that such a run passes, must leave the rest to the table engine: the nesting is
 // counted in nesting as the rules count it, and the memory is set as copied_run_end sets it.
