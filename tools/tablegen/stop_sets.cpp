@@ -413,6 +413,22 @@ bool opens_whatever_follows(const rule_tables &tables, copy_kind_of kind, const 
     return true;
 }
 
+// The pair kind of a statement's pair whose token is of kind k and enters a body, else 0.
+int entering_pair(copy_kind k) {
+    switch (k) {
+        case copy_kind::opens_comment:
+            return pair_entering;
+        case copy_kind::opens_escape:
+            return pair_escape;
+        case copy_kind::opens_bit_string:
+            return pair_bit_string;
+        case copy_kind::opens_hex_string:
+            return pair_hex_string;
+        default:
+            return 0;
+    }
+}
+
 // The stop classes that begin a token of two bytes with the classes after them (note [copied
 // runs]): a token that ends there whatever follows and copies, or nests, or un-nests; or one of
 // a rule that keeps two bytes whatever follows and opens a nesting; in a statement only the
@@ -445,25 +461,23 @@ void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
             }
             const int second = tables.next(state, static_cast<int>(c));
             if (second <= 0) continue;
-            int code = 0;
+            // A statement's pairs enter a body (a comment; a prefixed literal, from a letter that
+            // is no stop); the other conditions' pairs copy, or count a nesting.
             const copy_kind second_kind = kind_for(tables, kind, members[q], second);
-            const int prefixed = second_kind == copy_kind::opens_escape       ? pair_escape
-                                 : second_kind == copy_kind::opens_bit_string ? pair_bit_string
-                                 : second_kind == copy_kind::opens_hex_string ? pair_hex_string
-                                                                              : 0;
-            if (statement && prefixed != 0) {
-                code = has_way_on(tables, second) ? 0 : prefixed;
-            } else if (!stop_class[q]) {
-                continue;
-            } else if (statement != (second_kind == copy_kind::opens_comment)) {
-                continue;
-            }
-            switch (code != 0 ? copy_kind::other : second_kind) {
+            const int entering = entering_pair(second_kind);
+            if (statement != (entering != 0)) continue;
+            int code = 0;
+            switch (second_kind) {
                 case copy_kind::opens_comment:
-                    code = opens_whatever_follows(tables, kind, members[q], second,
-                                                  copy_kind::opens_comment)
+                    code = stop_class[q] && opens_whatever_follows(tables, kind, members[q], second,
+                                                                   copy_kind::opens_comment)
                                ? pair_entering
                                : 0;
+                    break;
+                case copy_kind::opens_escape:
+                case copy_kind::opens_bit_string:
+                case copy_kind::opens_hex_string:
+                    code = has_way_on(tables, second) ? 0 : entering;
                     break;
                 case copy_kind::copies:
                     code = has_way_on(tables, second) ? 0 : pair_copied;
