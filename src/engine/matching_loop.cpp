@@ -345,13 +345,16 @@ struct copy_ahead {
                 int nesting = 0;
                 // A short literal's first stop is mostly its closer, which no run passes (a run
                 // that stops short of where it could leaves the rest to the tables, which is
-                // always sound).
+                // always sound), and mostly one before a byte that ends its token.
                 to = first_stop(literal, body, to + (plain ? 1 : 2));
-                if (fast_path::passes_or_walks(literal, to, end, 0))
-                    to = body_run_end(literal, body, to, nesting, ctx);
-                if (match_at(2 * body + 1, to).effect != fast_path::effect_closes_literal) {
-                    engine->start_state = 2 * body + 1;
-                    break;
+                if (!fast_path::closes_alone(literal, to)) {
+                    if (fast_path::passes_or_walks(literal, to, end, 0))
+                        to = body_run_end(literal, body, to, nesting, ctx);
+                    if (!fast_path::closes_alone(literal, to) &&
+                        match_at(2 * body + 1, to).effect != fast_path::effect_closes_literal) {
+                        engine->start_state = 2 * body + 1;
+                        break;
+                    }
                 }
                 // The closer keeps its quote; the statement goes on after it.
                 ++to;

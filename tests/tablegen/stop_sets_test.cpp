@@ -343,5 +343,82 @@ TEST(StopSets, WalkedStopsAreThoseWhoseTokensAllCopy) {
     }
 }
 
+// The rule and the length of the longest token at the start of text (no NUL in it) in
+// condition, over the tables: every state a byte leads to accepts, so the walk ends where the
+// next byte leads nowhere.
+struct token {
+    int rule;
+    std::size_t length;
+};
+token longest(const rule_tables &tables, int condition, std::string_view text) {
+    int state = start_row(condition);
+    std::size_t length = 0;
+    while (length < text.size()) {
+        const int next =
+            tables.next(state, tables.byte_class[static_cast<unsigned char>(text[length])]);
+        if (next <= 0) break;
+        state = next;
+        ++length;
+    }
+    return {tables.accept[static_cast<std::size_t>(state)], length};
+}
+
+// A literal's closer is known without a match where the tables' token is the quote alone (a
+// quote before a comma, a parenthesis or a letter), or the quote and a blank before what no gap
+// goes on over (another quote too: no line break came between); never before what may go on to
+// a doubled quote, a closer with a minus, a line comment or a literal continued after a line
+// break, whatever follows those.
+TEST(StopSets, ClosersAreKnownFromTheBytesAfterThem) {
+    const table_build build =
+        build_rule_tables(testing::full_rule_set(), testing::named_subpatterns(), sql_shape);
+    ASSERT_TRUE(build.tables) << build.error;
+    const rule_tables &tables = *build.tables;
+    const stop_sets sets = *derive_stop_sets(tables, project_copy_kind);
+    const std::vector<int> effects = rule_effects(project_copy_kind);
+    for (const int condition : {IN_STRING, IN_ESCAPE_STRING, IN_BIT_STRING, IN_HEX_STRING}) {
+        const condition_stops &set = sets[static_cast<std::size_t>(condition)];
+        EXPECT_EQ(printable(set.closers), "'") << condition_names[condition];
+        EXPECT_TRUE(set.closes_before[',']);
+        EXPECT_TRUE(set.closes_before[')']);
+        EXPECT_TRUE(set.closes_through[' ']);
+        EXPECT_TRUE(set.closes_after[',']);
+        // A doubled quote is a token only in plain and escape strings; a bit string's quote
+        // before a quote closes it.
+        const bool doubles = condition == IN_STRING || condition == IN_ESCAPE_STRING;
+        EXPECT_EQ(set.closes_before['\''], !doubles) << condition_names[condition];
+        for (const unsigned char goes_on : std::string_view("-\n")) {
+            EXPECT_FALSE(set.closes_before[goes_on] || set.closes_through[goes_on]) << goes_on;
+            EXPECT_FALSE(set.closes_after[goes_on]) << goes_on;
+        }
+        EXPECT_FALSE(set.closes_after[' ']);
+        // Every mark against the tables, with any byte after.
+        for (int b = 1; b < byte_values; ++b) {
+            const auto second = static_cast<char>(b);
+            for (int c = 1; c < byte_values; ++c) {
+                const std::string text{'\'', second, static_cast<char>(c), '\0'};
+                const token t = longest(tables, condition, std::string_view(text).substr(0, 3));
+                const bool closes =
+                    effects[static_cast<std::size_t>(t.rule)] == effect_closes_literal;
+                if (set.closes_before[static_cast<std::size_t>(b)]) {
+                    ASSERT_TRUE(closes && t.length == 1) << condition_names[condition] << ' ' << b;
+                } else if (set.closes_through[static_cast<std::size_t>(b)] &&
+                           set.closes_after[static_cast<std::size_t>(c)]) {
+                    ASSERT_TRUE(closes && t.length == 2)
+                        << condition_names[condition] << ' ' << b << ' ' << c;
+                }
+            }
+        }
+        EXPECT_FALSE(set.closes_before[0] || set.closes_through[0] || set.closes_after[0]);
+    }
+    // No other condition closes a literal by its quote; a quoted identifier's closer is another
+    // rule's.
+    for (const int condition :
+         {NORMAL, IN_BLOCK_COMMENT, IN_DOLLAR_STRING, IN_QUOTED_IDENT, IN_UNICODE_STRING})
+        EXPECT_FALSE(sets[static_cast<std::size_t>(condition)].closers.any())
+            << condition_names[condition];
+    // A made-up kind: a closer that did anything else is known by no byte.
+    EXPECT_FALSE(sets_without<copy_kind::closes_literal>()[IN_STRING].closers.any());
+}
+
 }  // namespace
 }  // namespace quillscan::tablegen

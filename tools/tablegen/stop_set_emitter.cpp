@@ -162,6 +162,16 @@ std::string emit_stop_sets_source(const stop_sets &sets, const std::vector<int> 
             << set.prefixed[2] << "}";
         out << ",\n    // opens\n    ";
         write_map(out, set.opens);
+        out << ",\n    // closers\n    ";
+        write_map(out, set.closers);
+        // 1 where the closer's token ends before the byte, 2 where it goes on over it.
+        std::array<int, byte_values> after{};
+        for (std::size_t byte = 0; byte < byte_values; ++byte)
+            after[byte] = set.closes_before[byte] ? 1 : set.closes_through[byte] ? 2 : 0;
+        out << ",\n    // after_closer\n    ";
+        write_values(out, after);
+        out << ",\n    // after_two\n    ";
+        write_map(out, set.closes_after);
         out << ",\n    },\n";
     }
     out << "};\n\nconst std::uint8_t rule_effects[rule_numbers] = {";

@@ -553,6 +553,53 @@ void walked_stops(const rule_tables &tables, copy_kind_of kind,
     out.closed_by_tag = closed;
 }
 
+// The stop classes of an up_to_stop condition that close a literal as a token of their own
+// before the classes that take the token no further, or as a token of two bytes, over a class
+// that leads on to one state of a closer, before the classes that take it no further from there
+// (a quote and a blank before a comma; note [copied runs]). The first such sets of classes found
+// are kept, and shared by every closer. Classes holding the NUL are left out: the end marker is
+// one, and a NUL after a closer is left to the match.
+void closer_stops(const rule_tables &tables, copy_kind_of kind,
+                  const std::vector<byte_set> &members, int condition,
+                  const std::vector<bool> &stop_class, condition_stops &out) {
+    const std::size_t columns = static_cast<std::size_t>(tables.columns());
+    const auto closes = [&](const byte_set &first, int state) {
+        return kind_for(tables, kind, first, state) == copy_kind::closes_literal;
+    };
+    const auto ends_at = [&](int state) {
+        byte_set ends;
+        for (std::size_t c = 1; c < columns; ++c)
+            if (!members[c][0] && tables.next(state, static_cast<int>(c)) <= 0) ends |= members[c];
+        return ends;
+    };
+    for (std::size_t q = 1; q < columns; ++q) {
+        if (!stop_class[q] || members[q][0]) continue;
+        const int state = tables.next(start_row(condition), static_cast<int>(q));
+        if (state <= 0 || !closes(members[q], state)) continue;
+        const byte_set ends = ends_at(state);
+        // The one state of a closer that the first class found leads on to, and what ends there.
+        int second = 0;
+        byte_set through;
+        for (std::size_t c = 1; c < columns; ++c) {
+            const int next = tables.next(state, static_cast<int>(c));
+            if (members[c][0] || next <= 0 || (second != 0 && next != second)) continue;
+            if (!closes(members[q], next)) continue;
+            second = next;
+            through |= members[c];
+        }
+        const byte_set after = second != 0 ? ends_at(second) : byte_set{};
+        if (after.none()) through.reset();
+        if (ends.none() && through.none()) continue;
+        if (out.closers.any() && (ends != out.closes_before || through != out.closes_through ||
+                                  after != out.closes_after))
+            continue;
+        out.closes_before = ends;
+        out.closes_through = through;
+        out.closes_after = after;
+        out.closers |= members[q];
+    }
+}
+
 }  // namespace
 
 std::vector<int> rule_effects(copy_kind_of kind) {
@@ -601,6 +648,7 @@ checked<stop_sets> derive_stop_sets(const rule_tables &tables, copy_kind_of kind
             counted_stops(tables, kind, members, condition, stop_class, out);
             pair_stops(tables, kind, members, condition, stop_class, out);
             walked_stops(tables, kind, members, condition, stop_class, out);
+            closer_stops(tables, kind, members, condition, stop_class, out);
             continue;
         }
         out.stop = bytes_of(stop_class, members);

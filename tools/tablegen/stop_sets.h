@@ -72,11 +72,13 @@ using copy_kind_of = copy_kind (*)(int rule, unsigned char first_byte);
 // one byte whatever follows, with every byte after it: the literal's runs go on from that byte,
 // and when they stop at a token that the tables match as a closer (rule_effects) the literal is
 // passed and the statement's run goes on after the closer's first byte; otherwise the engine is
-// left inside the literal, at that stop. A prefix letter and a quote that open another literal
-// whatever follows (e', b', x') are pairs too, though the letter is no stop: a run cut at one
-// passes that literal alike. In an up_to_stop condition a stop byte every token of
-// which is of a rule that copies it, or is a dollar quote's delimiter, is walked: a run that meets
-// it matches its token over the tables and copies it (a foreign delimiter without its last
+// left inside the literal, at that stop. A closer that is a token of its own before the byte after
+// it (a quote before a comma), or one of two bytes before the byte after them (a quote and a
+// blank before a comma), is known to close without the match. A prefix letter and a quote that
+// open another literal whatever follows (e', b', x') are pairs too, though the letter is no stop:
+// a run cut at one passes that literal alike. In an up_to_stop condition a stop byte every token
+// of which is of a rule that copies it, or is a dollar quote's delimiter, is walked: a run that
+// meets it matches its token over the tables and copies it (a foreign delimiter without its last
 // byte), and goes on after it; the tables take the opening delimiter and any token that meets a
 // NUL byte. Where every walked byte begins a token, and no token but a delimiter changes
 // anything (a dollar quote), a run goes on from one walked byte to the next up to the first that
@@ -117,6 +119,10 @@ struct condition_stops {
     byte_set walked;                // up_to_stop: stop bytes whose tokens a run may walk
     bool closed_by_tag = false;     // ... each of them begins a token, and only the opening
                                     // delimiter closes the body (a dollar quote)
+    byte_set closers;               // up_to_stop: stop bytes that close a literal as a token
+    byte_set closes_before;         // ... of their own before these bytes,
+    byte_set closes_through;        // ... or of two with one of these after them,
+    byte_set closes_after;          // ... before one of these
 };
 
 // What a pair's rule does (note [copied runs]); the values are the emitted ones.

@@ -55,6 +55,9 @@ struct stop_set {
                                      // pair_escape on
     std::uint8_t opens[256];         // 1 for a byte at which a run that stops or is cut there
                                      // goes on: one that begins pairs a run passes, or walked
+    std::uint8_t closers[256];       // up_to_stop: 1 for a stop byte that closes a literal by
+    std::uint8_t after_closer[256];  // the byte after it: 1 as a token of its own; 2 as one of
+    std::uint8_t after_two[256];     // two bytes, when a byte marked here comes after them
 };
 
 // Whether the stop byte at stop, with data up to end, is a copied token of its own before the
@@ -72,6 +75,14 @@ inline bool passes_alone(const stop_set &set, const char *stop, const char *end)
 inline std::uint8_t pair_at(const stop_set &set, const char *stop) {
     const std::uint8_t row = set.pair[static_cast<unsigned char>(*stop)];
     return row != 0 ? set.pair_ends[row - 1][static_cast<unsigned char>(stop[1])] : 0;
+}
+
+// Whether the stop byte at stop closes its literal as a token of one or two bytes, known from
+// the bytes after it. Neither is the end marker: the second is read only after a data byte.
+inline bool closes_alone(const stop_set &set, const char *stop) {
+    if (!set.closers[static_cast<unsigned char>(*stop)]) return false;
+    const std::uint8_t after = set.after_closer[static_cast<unsigned char>(stop[1])];
+    return after == 1 || (after == 2 && set.after_two[static_cast<unsigned char>(stop[2])]);
 }
 
 inline constexpr std::uint8_t counted_opening = 1;
