@@ -94,6 +94,9 @@ if [ -x "$quillsplit" ]; then
             n=$runs
             [ "$size" = 1024 ] && n=1
             echo "$separator"
+            # Read once first, so that neither side pays for reading the file from disk (a
+            # 1 GB file, measured once, was 16 % slower on its first run than on its next).
+            cat "$file" > /dev/null
             $pin "$measure" quillsplit "$file" "$n" "$quillsplit" "$file"
             echo ","
             $pin "$measure" library "$file" "$n" "$build/bench/quillscan_drive" --stream "$file"
