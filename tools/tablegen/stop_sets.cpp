@@ -332,6 +332,13 @@ void lone_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
     }
 }
 
+// Whether a token goes on from state with some byte.
+bool has_way_on(const rule_tables &tables, int state) {
+    for (int c = 1; c < tables.columns(); ++c)
+        if (tables.next(state, c) > 0) return true;
+    return false;
+}
+
 // The clean stop classes whose token is that one byte, whatever follows, and whose rule copies
 // it and counts a parenthesis (note [copied runs]). The NUL column is left out: from every state
 // a NUL leads into the end-of-buffer state, which ends the token where it is.
@@ -343,11 +350,7 @@ void counted_stops(const rule_tables &tables, copy_kind_of kind,
         // The fast path reads the end marker, a NUL, as a byte that is never counted.
         if (!clean_class[q] || members[q][0]) continue;
         const int state = tables.next(start_row(condition), static_cast<int>(q));
-        if (state <= 0) continue;
-        bool alone = true;
-        for (std::size_t c = 1; c < columns && alone; ++c)
-            if (tables.next(state, static_cast<int>(c)) > 0) alone = false;
-        if (!alone) continue;
+        if (state <= 0 || has_way_on(tables, state)) continue;
         const int rule = tables.accept[static_cast<std::size_t>(state)];
         int count = -1;
         for (int byte = 0; byte < byte_values; ++byte) {
@@ -379,12 +382,6 @@ copy_kind kind_for(const rule_tables &tables, copy_kind_of kind, const byte_set 
         any = true;
     }
     return shared;
-}
-
-bool has_way_on(const rule_tables &tables, int state) {
-    for (int c = 1; c < tables.columns(); ++c)
-        if (tables.next(state, c) > 0) return true;
-    return false;
 }
 
 // state and every state that a token goes on to from it.
