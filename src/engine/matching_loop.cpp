@@ -336,6 +336,15 @@ struct copy_ahead {
                 to += 2;
                 continue;
             }
+            // A cast's colons are copied; a national string's letter goes before its string.
+            if (pair == fast_path::pair_copied) {
+                to += 2;
+                continue;
+            }
+            if (pair == fast_path::pair_national) {
+                ++to;
+                continue;
+            }
             if (pair >= fast_path::pair_string) {
                 // A quote, or a prefix letter and a quote (e', b', x').
                 const bool plain = pair == fast_path::pair_string;

@@ -262,6 +262,20 @@ const run_case run_cases[] = {
      {"select '\\'\\'''', '\\\\''', 'x\\", "y''\\''';"},
      CW_ENC_UTF8,
      false},
+    // A cast's colons, an assignment's and a range's dots are copied where a run stops at
+    // them, a third colon or a dot after them left to the tables; a national string's letter
+    // goes before its plain string, at the end of a line too, and a word that ends in n before
+    // a quote is no prefix.
+    {"CopiedPairsAndNationalStrings",
+     {"::int x::int::text[], a:::b, a::::b, :=:v, x:= :v, 1...2, a..b.c, (1)::t, x::", ":",
+      "::y, N'a', n'b''c'||N'' nn'x' in'y' N'", "' n", "'; select N'q\'", "', n'\'';",
+      "create function f() returns int begin atomic select x::int, n'a'; end; x::y;"},
+     CW_ENC_UTF8,
+     true},
+    {"NationalStringsWithoutStandardStrings",
+     {"select N'a\'b', n'c\\'::text, N'", "d\'';"},
+     CW_ENC_UTF8,
+     false},
     // A NUL inside the data is a byte of the run in a literal and a token of its own outside.
     {"NulInsideTheData", {"select a\0b, '\0', /* \0 */ 1;"s}, CW_ENC_UTF8, true},
     // Masked trail bytes (0x5c, a backslash, in SJIS) are copied ahead and restored.

@@ -227,10 +227,12 @@ TEST(StopSets, PairsAreTokensOfTwoBytesWhateverFollows) {
     for (unsigned char longer : std::string_view("x0u7U"))
         EXPECT_EQ(pair_of(escape, '\\', longer), 0) << longer;
     // In a statement the pairs are the comment opener, which enters a comment whatever operator
-    // bytes follow, the quote, which opens a plain string whatever follows, and the prefix
-    // letters of escape, bit and hex strings before a quote (the other stops mostly begin tokens
-    // of their own; a national string's letter is a token of its own, a Unicode one's prefix
-    // has three bytes). A run goes on at each of them.
+    // bytes follow, the quote, which opens a plain string whatever follows, the prefix letters
+    // of escape, bit and hex strings before a quote, a national string's letter, a token of its
+    // own before the quote of a plain string, and the copied tokens of two bytes from a stop
+    // that no byte after them continues: a cast's colons, an assignment's, a range's dots (the
+    // other stops mostly begin tokens of their own; a Unicode string's prefix has three bytes).
+    // A run goes on at each of them.
     const condition_stops &normal = sets[NORMAL];
     EXPECT_EQ(pair_of(normal, '/', '*'), pair_entering);
     EXPECT_EQ(normal.entered, IN_BLOCK_COMMENT);
@@ -248,9 +250,31 @@ TEST(StopSets, PairsAreTokensOfTwoBytesWhateverFollows) {
     EXPECT_EQ(normal.prefixed[0], IN_ESCAPE_STRING);
     EXPECT_EQ(normal.prefixed[1], IN_BIT_STRING);
     EXPECT_EQ(normal.prefixed[2], IN_HEX_STRING);
-    EXPECT_EQ(printable(normal.opens), "'/BEXbex");
+    for (unsigned char national : std::string_view("nN")) {
+        EXPECT_EQ(pair_of(normal, national, '\''), pair_national) << national;
+        EXPECT_EQ(pair_of(normal, national, 'a'), 0) << national;
+    }
+    const struct {
+        const char *text;
+        int pair;
+    } copied[] = {{"::", pair_copied},
+                  {":=", pair_copied},
+                  {"..", pair_copied},
+                  // A variable's colon, a number's dot and a parameter's dollar begin longer
+                  // tokens; a line comment is dropped, not copied.
+                  {":a", 0},
+                  {":'", 0},
+                  {".5", 0},
+                  {"$1", 0},
+                  {"--", 0}};
+    for (const auto &c : copied)
+        EXPECT_EQ(pair_of(normal, static_cast<unsigned char>(c.text[0]),
+                          static_cast<unsigned char>(c.text[1])),
+                  c.pair)
+            << c.text;
+    EXPECT_EQ(printable(normal.opens), "'./:BENXbenx");
     for (int b = 0; b < byte_values; ++b) {
-        if (std::string_view("/'eEbBxX").find(static_cast<char>(b)) == std::string_view::npos) {
+        if (std::string_view("/'eEbBxXnN:.").find(static_cast<char>(b)) == std::string_view::npos) {
             EXPECT_EQ(normal.pair[static_cast<std::size_t>(b)], 0) << b;
         }
         if (b != '*') {
@@ -285,13 +309,24 @@ TEST(StopSets, ANestedOpenerThatDoesNotNestIsNoPair) {
 }
 
 // Made-up kinds: a quote that opened anything but a plain string would be no pair; a prefix
-// whose quote is a token of its own (n') or that is longer (u&') never begins one.
+// that is longer (u&') never begins one; a national string's letter that did anything but go
+// before its string would be none.
 TEST(StopSets, OnlyAQuoteThatOpensAPlainStringIsPassed) {
     const stop_sets sets = sets_without<copy_kind::opens_string>();
     EXPECT_EQ(sets[NORMAL].pair[static_cast<unsigned char>('\'')], 0);
     EXPECT_EQ(pair_of(sets[NORMAL], '/', '*'), pair_entering);
-    for (unsigned char prefix : std::string_view("nNuU&"))
+    for (unsigned char prefix : std::string_view("uU&"))
         EXPECT_EQ(sql_sets()[NORMAL].pair[prefix], 0) << prefix;
+    const stop_sets without_national = sets_without<copy_kind::prefixes_string>();
+    for (unsigned char national : std::string_view("nN"))
+        EXPECT_EQ(without_national[NORMAL].pair[national], 0) << national;
+}
+
+// A made-up kind: were the cast's rule to do anything but copy, its colons would be no pair.
+TEST(StopSets, OnlyACopiedTokenOfTwoBytesIsAStatementsCopiedPair) {
+    const stop_sets sets = sets_without<copy_kind::copies>();
+    EXPECT_EQ(sets[NORMAL].pair[static_cast<unsigned char>(':')], 0);
+    EXPECT_EQ(pair_of(sets[NORMAL], '/', '*'), pair_entering);
 }
 
 // What the fast path does with a rule's match: a closer that keeps its quote and returns to the

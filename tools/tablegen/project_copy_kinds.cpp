@@ -25,7 +25,8 @@ constexpr std::array<std::string_view, highest_rule + 1> action_names = [] {
 // and gives the letter back, to be copied as the start of a word. The parentheses copy and
 // count. A nested comment's opener keeps two bytes and nests one deeper, a comment's closer
 // un-nests one or leaves the comment; a statement's comment opener opens one. A quote opens a
-// plain string, a prefix and a quote an escape, bit or hex string, and a literal's closer keeps its
+// plain string, a prefix and a quote an escape, bit or hex string, a national string's letter is
+// kept alone before the quote that opens its plain string, and a literal's closer keeps its
 // quote and returns to the statement; a dollar quote's delimiter closes it or is copied but for its
 // last byte. Every other action is taken not to copy.
 copy_kind project_copy_kind(int rule, unsigned char first_byte) {
@@ -43,6 +44,7 @@ copy_kind project_copy_kind(int rule, unsigned char first_byte) {
     if (action == "open_escape_string") return copy_kind::opens_escape;
     if (action == "open_bit_string") return copy_kind::opens_bit_string;
     if (action == "open_hex_string") return copy_kind::opens_hex_string;
+    if (action == "national_prefix") return copy_kind::prefixes_string;
     if (action == "close_literal") return copy_kind::closes_literal;
     if (action == "dollar_delimiter") return copy_kind::delimits_dollar;
     if (action == "separation")

@@ -103,6 +103,7 @@ bool copies_at(const rule_tables &tables, copy_kind_of kind, const byte_set &fir
             case copy_kind::opens_escape:
             case copy_kind::opens_bit_string:
             case copy_kind::opens_hex_string:
+            case copy_kind::prefixes_string:
             case copy_kind::closes_literal:
             case copy_kind::delimits_dollar:
                 return false;
@@ -428,9 +429,10 @@ int entering_pair(copy_kind k) {
 
 // The stop classes that begin a token of two bytes with the classes after them (note [copied
 // runs]): a token that ends there whatever follows and copies, or nests, or un-nests; or one of
-// a rule that keeps two bytes whatever follows and opens a nesting; in a statement only the
-// comment openers, and a string's opener with every class after it. Classes holding the NUL are
-// left out: the end marker is one.
+// a rule that keeps two bytes whatever follows and opens a nesting; in a statement the comment
+// openers, a string's opener with every class after it, the prefixes of literals, and the
+// copied tokens of two bytes from a stop. Classes holding the NUL are left out: the end marker
+// is one.
 void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<byte_set> &members,
                 int condition, const std::vector<bool> &stop_class, condition_stops &out) {
     const bool statement = condition == NORMAL;
@@ -459,10 +461,15 @@ void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
             const int second = tables.next(state, static_cast<int>(c));
             if (second <= 0) continue;
             // A statement's pairs enter a body (a comment; a prefixed literal, from a letter that
-            // is no stop); the other conditions' pairs copy, or count a nesting.
+            // is no stop), put a national string's letter before its plain string, or are a
+            // copied token of two bytes from a stop (a cast's colons); the other conditions'
+            // pairs copy, or count a nesting.
             const copy_kind second_kind = kind_for(tables, kind, members[q], second);
             const int entering = entering_pair(second_kind);
-            if (statement != (entering != 0)) continue;
+            const bool statement_pair = entering != 0 ||
+                                        second_kind == copy_kind::prefixes_string ||
+                                        (stop_class[q] && second_kind == copy_kind::copies);
+            if (statement ? !statement_pair : entering != 0) continue;
             int code = 0;
             switch (second_kind) {
                 case copy_kind::opens_comment:
@@ -478,6 +485,9 @@ void pair_stops(const rule_tables &tables, copy_kind_of kind, const std::vector<
                     break;
                 case copy_kind::copies:
                     code = has_way_on(tables, second) ? 0 : pair_copied;
+                    break;
+                case copy_kind::prefixes_string:
+                    code = has_way_on(tables, second) ? 0 : pair_national;
                     break;
                 case copy_kind::closes_nesting:
                     code = has_way_on(tables, second) ? 0 : pair_closing;

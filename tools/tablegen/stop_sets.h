@@ -33,6 +33,8 @@ enum class copy_kind : std::uint8_t {
     opens_escape,       // copies its prefix and quote and opens an escape string
     opens_bit_string,   // ... a bit string
     opens_hex_string,   // ... a hex string
+    prefixes_string,    // keeps its first byte, a letter, and gives back the quote after it,
+                        // which opens a plain string (a national string, n'...')
     closes_literal,     // keeps its first byte, gives the rest back, returns to NORMAL
     delimits_dollar,    // a dollar quote's delimiter: the opening one closes the quote; any
                         // other keeps all but its last byte, which may begin the real one
@@ -108,7 +110,7 @@ struct condition_stops {
                                              // 2: as a closing one; else 0
     std::array<int, byte_values> pair{};     // 1 + the pair_ends slot of a stop byte that
                                              // begins pairs, else 0
-    std::array<std::array<int, byte_values>, 6> pair_ends{};  // per slot and second byte: 0 for
+    std::array<std::array<int, byte_values>, 8> pair_ends{};  // per slot and second byte: 0 for
                                                               // no pair, else a pair_kind
     int entered = 0;                // the condition that the entering pairs open (a block comment)
     std::array<int, 2> strings{};   // the conditions a string opener opens: [1] with standard
@@ -135,6 +137,8 @@ enum pair_kind : int {
     pair_escape = 6,    // a prefix letter and a quote: they open an escape string
     pair_bit_string = 7,
     pair_hex_string = 8,
+    pair_national = 9,  // a letter that is a copied token of its own, before a quote that opens
+                        // a plain string (in a statement)
 };
 
 using stop_sets = std::array<condition_stops, condition_count>;

@@ -43,7 +43,7 @@ struct stop_set {
                                      // 2: a closing one; 0: no such stop
     std::uint8_t pair[256];          // 1 + the pair_ends row of a stop byte that makes a token
                                      // of two bytes with some bytes after it, else 0
-    std::uint8_t pair_ends[6][256];  // per row and second byte: 0 for no pair, else a pair kind
+    std::uint8_t pair_ends[8][256];  // per row and second byte: 0 for no pair, else a pair kind
     std::uint8_t entered;            // the condition that the entering pairs open
     std::uint8_t strings[2];         // the conditions that a string opener opens: [1] with
                                      // standard strings, [0] without
@@ -102,6 +102,8 @@ inline constexpr std::uint8_t pair_string = 5;    // the first byte opens a plai
                                                   // first byte is the second (in a statement)
 inline constexpr std::uint8_t pair_escape = 6;    // a prefix letter and a quote open an escape
                                                   // string (then a bit string, a hex string)
+inline constexpr std::uint8_t pair_national = 9;  // a letter copied alone before a quote that
+                                                  // opens a plain string (in a statement)
 
 // One per condition, indexed by its number; generated (fast_path_tables.cpp).
 inline constexpr int set_count = 12;  // the statement lexer's conditions (checked where known)
