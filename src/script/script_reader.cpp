@@ -129,8 +129,8 @@ bool reader::next(script_item &item) {
     item.last_line = current.last_line;
     item.start = current.start;
     item.end = current.end;
-    item.text = current.text.c_str();
-    item.length = current.text.size();
+    item.text = current.lent.data() != nullptr ? current.lent.data() : current.text.c_str();
+    item.length = current.text_view().size();
     item.terminated = current.terminated;
     item.sent_by = current.sent_by.empty() ? nullptr : current.sent_by.c_str();
     item.open = current.open;
@@ -153,6 +153,7 @@ void owned_item::recycle() {
     first_line = last_line = 0;
     start = end = 0;
     text.clear();
+    lent = {};
     terminated = false;
     sent_by.clear();
     open = CONT_NONE;
@@ -378,9 +379,17 @@ void reader::note_line_end(input_frame &frame, continuation_kind cont) {
 
 // ---- Statements ----------------------------------------------------------------------------
 
+// note [lent text]: a statement sent is mostly the only item its step yields; its text then
+// stays where it lies, in the buffer that \g resends, which nothing changes before the next
+// step, and the step after the one that yields it runs only in the next call, once the caller
+// is done with it (every pointer of an item lasts until then). Behind items already queued (a
+// lexer warning on its line) it is copied.
 void reader::emit_statement(input_frame &frame, std::string_view sent_by) {
     owned_item &item = push_item(frame, ITEM_STATEMENT);
-    item.text.assign(frame.query->data, frame.query->len);
+    if (ready_.size() == 1)
+        item.lent = std::string_view(frame.query->data, frame.query->len);
+    else
+        item.text.assign(frame.query->data, frame.query->len);
     item.first_line = frame.place.first_line != 0 ? frame.place.first_line : frame.line_number;
     item.last_line = frame.line_number;
     item.start =
@@ -420,10 +429,10 @@ void reader::send(input_frame &frame, std::string_view command_name) {
 }
 
 void reader::after_statement(input_frame &frame, const owned_item &statement) {
-    if (!may_set_or_copy(statement.text)) return;
+    const std::string_view text = statement.text_view();
+    if (!may_set_or_copy(text)) return;
     // Both readers begin by skipping the gaps before the first word: skipped here once for both
     // (a statement after a comment is turned away by its first letter too).
-    const std::string_view text = statement.text;
     const std::string_view head = text.substr(skip_gaps(text, 0));
     if (!may_set_or_copy(head)) return;
     apply_settings(frame, head);

@@ -30,6 +30,8 @@ struct owned_item {
     std::int64_t start = 0;                       // see script_item
     std::int64_t end = 0;                         // see script_item
     std::string text;                             // see script_item
+    std::string_view lent;                        // statement: its text where the reader keeps
+                                                  // it, instead of text (note [lent text])
     bool terminated = false;                      // statement: sent
     std::string sent_by;                          // statement: ";" or the command's name
     continuation_kind open = CONT_NONE;           // statement, input end: what was left open
@@ -45,6 +47,7 @@ struct owned_item {
     // Every field as in a new item but file, which push_item sets; the strings keep their
     // capacity for the next item (item_queue).
     void recycle();
+    std::string_view text_view() const { return lent.data() != nullptr ? lent : text; }
 };
 
 // Where the statement being collected lies in its file.
