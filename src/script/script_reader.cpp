@@ -132,7 +132,9 @@ bool reader::next(script_item &item) {
     item.text = current.lent.data() != nullptr ? current.lent.data() : current.text.c_str();
     item.length = current.text_view().size();
     item.terminated = current.terminated;
-    item.sent_by = current.sent_by.empty() ? nullptr : current.sent_by.c_str();
+    item.sent_by = current.by_semicolon      ? ";"
+                   : current.sent_by.empty() ? nullptr
+                                             : current.sent_by.c_str();
     item.open = current.open;
     item.data_follows = current.data_follows;
     item.name = current.kind == ITEM_COMMAND ? current.name.c_str() : nullptr;
@@ -156,6 +158,7 @@ void owned_item::recycle() {
     lent = {};
     terminated = false;
     sent_by.clear();
+    by_semicolon = false;
     open = CONT_NONE;
     data_follows = false;
     name.clear();
@@ -396,7 +399,11 @@ void reader::emit_statement(input_frame &frame, std::string_view sent_by) {
         frame.place.first_line != 0 ? frame.place.start : frame.line_start + line_offset(frame);
     item.end = frame.place.first_line != 0 ? frame.place.end : item.start;
     item.terminated = true;
-    item.sent_by = sent_by;
+    // Most statements end at a semicolon: no string is set for it.
+    if (sent_by == ";")
+        item.by_semicolon = true;
+    else
+        item.sent_by = sent_by;
     // The buffer sent is the one \g resends, and the other one, emptied, collects the next
     // statement: no copy of the text is kept. Nothing holds on to the buffer between scans (each
     // scan is handed frame.query).

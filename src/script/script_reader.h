@@ -33,7 +33,8 @@ struct owned_item {
     std::string_view lent;                        // statement: its text where the reader keeps
                                                   // it, instead of text (note [lent text])
     bool terminated = false;                      // statement: sent
-    std::string sent_by;                          // statement: ";" or the command's name
+    std::string sent_by;                          // statement: the command's name, or
+    bool by_semicolon = false;                    // ... sent by a semicolon
     continuation_kind open = CONT_NONE;           // statement, input end: what was left open
     bool data_follows = false;                    // statement, command: data rows come next
     std::string name;                             // command: its name
