@@ -1,5 +1,6 @@
 // The C library's memory functions for this module, in place of wasi-libc's: short copies and
-// fills are a few loads and stores, longer ones single bulk-memory instructions, and memchr
+// fills are a few loads and stores, copies of up to 256 bytes a loop of them, longer ones
+// single bulk-memory instructions, and memchr
 // (the reader's line-feed search) compares sixteen bytes a step, where the C library's
 // portable versions go a word at a time. The lexer and the reader copy every byte they keep,
 // most of it a token of a few bytes at a time, and an engine's bulk instruction has a fixed
@@ -72,9 +73,20 @@ inline bool copy_short(unsigned char *to, const unsigned char *from, size_t coun
 extern "C" {
 
 void *memcpy(void *__restrict to, const void *__restrict from, size_t count) {
-    if (!copy_short(static_cast<unsigned char *>(to), static_cast<const unsigned char *>(from),
-                    count))
-        __builtin_memcpy(to, from, count);
+    auto *out = static_cast<unsigned char *>(to);
+    const auto *in = static_cast<const unsigned char *>(from);
+    if (copy_short(out, in, count)) return to;
+#if defined(__wasm_simd128__)
+    // A line or a statement (up to 256 bytes) sixteen bytes a step: cheaper than the engine's
+    // bulk copy, whose call costs more than such a loop.
+    if (count <= 256) {
+        for (size_t k = 0; k + 16 < count; k += 16)
+            wasm_v128_store(out + k, wasm_v128_load(in + k));
+        wasm_v128_store(out + count - 16, wasm_v128_load(in + count - 16));
+        return to;
+    }
+#endif
+    __builtin_memcpy(to, from, count);
     return to;
 }
 
