@@ -365,8 +365,10 @@ struct copy_ahead {
                         break;
                     }
                 }
-                // The closer keeps its quote; the statement goes on after it.
+                // The closer keeps its quote; the statement goes on after it, where the next
+                // literal often follows a blank or a comma.
                 ++to;
+                if (to != end) to = fast_path::opener_after_gap(set, to);
                 continue;
             }
             if (to == end) break;

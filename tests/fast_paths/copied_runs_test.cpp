@@ -254,6 +254,17 @@ const run_case run_cases[] = {
       "\\' , e'g", "\\' ';", "X'a'\n'b', eb'x', abe'y', b'1'\x01, e'\\u0041', x'a' \n 'b';"},
      CW_ENC_UTF8,
      true},
+    // After a closer, one or two blanks or commas before the next opener are copied with
+    // the literal and the run goes on at the opener: a quote, a comment, a cast's colons; a
+    // variable, an operator, a parenthesis (counted, before a quote too), a control byte (the
+    // end marker's class), a prefix letter or a third byte of the gap leave the run as it was,
+    // and a gap at the end of a line goes with the line.
+    {"GapsBetweenLiterals",
+     {"select 'a' 'b', 'c',  'd' ,'e'::t, 'f' ::u, 'g' /* c */ 'h' /x, 'i' :v, 'j' (1), 'k' e'l'",
+      ", 'm' -- c", "'n'   'o'\t'p',\t'q' 'r' ,", "'s' ",
+      "'t'('u'), 'v',('w'), 'x'\x01'y', 'z' \x02'0';"},
+     CW_ENC_UTF8,
+     true},
     {"LiteralsInNonstandardStatements",
      {"select 'a\\\\', 'b\\'c' 'd', 'e\\x41\\u0041f', 'g\\", "h', 'i'", "'j';"},
      CW_ENC_UTF8,

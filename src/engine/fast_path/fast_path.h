@@ -63,6 +63,23 @@ inline const char *near_stop(const stop_set &set, run_finder find, const char *f
     return from < limit ? from : find(set, from, end, floor);
 }
 
+// In an up_to_boundary condition, the opener one or two bytes after from, before end, when
+// the bytes before it are boundary bytes and no stops (", '" between literals): a run from from
+// is cut there; else from. The two bytes after from are data or end markers.
+inline char *opener_after_gap(const stop_set &set, char *from) {
+    const auto gap = [&set](char c) {
+        return set.boundary[static_cast<unsigned char>(c)] &&
+               !set.scan[static_cast<unsigned char>(c)];
+    };
+    const auto opener = [&set](char c) {
+        return set.scan[static_cast<unsigned char>(c)] && set.opens[static_cast<unsigned char>(c)];
+    };
+    if (!gap(from[0])) return from;
+    if (opener(from[1])) return from + 1;
+    if (gap(from[1]) && opener(from[2])) return from + 2;
+    return from;
+}
+
 // Where a run in an up_to_stop condition (a comment, a literal, a body) from the stop byte at
 // stop, one that such a run passes, must leave the rest to the table engine: the nesting is
 // counted in nesting as the rules count it, and the memory is set as copied_run_end sets it.
