@@ -129,8 +129,9 @@ bool reader::next(script_item &item) {
     item.last_line = current.last_line;
     item.start = current.start;
     item.end = current.end;
-    item.text = current.lent.data() != nullptr ? current.lent.data() : current.text.c_str();
-    item.length = current.text_view().size();
+    const std::string_view text = current.text_view();  // NUL-terminated either way
+    item.text = text.data();
+    item.length = text.size();
     item.terminated = current.terminated;
     item.sent_by = current.by_semicolon      ? ";"
                    : current.sent_by.empty() ? nullptr
