@@ -225,8 +225,9 @@ struct copy_ahead {
             return start;
         // Words of a statement watched for a function body are looked at one by one.
         if (set.needs_unwatched && ctx->body_watch != 0) return start;
-        char *to = fast_path::copied_run_end(set, finders[condition], start_state, start, begin,
-                                             end, memory, ctx->paren_level);
+        char *to =
+            fast_path::copied_run_end(set, storage_of(engine)->fast.counting[condition],
+                                      start_state, start, begin, end, memory, ctx->paren_level);
         if (to > start) quillscan::rules::append(ctx, run, start, static_cast<int>(to - start));
         // A run that stops where a run may pass goes on: over a statement's comment or string,
         // or a body's pairs and walked tokens.

@@ -128,6 +128,69 @@ TEST(StopScan, RunFindersPassLoneStopsAsTheByteMapsSay) {
     }
 }
 
+// The counting run finders chosen for each condition and scanner: the run finder's stops passed
+// on over every parenthesis the set counts, up to the first stop it does not count, with the
+// depth counted as the rules count it (never below none) and the byte after the last one
+// passed. Texts dense in parentheses, a block or two long, so that the counted stops fall in
+// every place of a block and across blocks and short tails.
+TEST(StopScan, CountingFindersPassAndCountParenthesesAsTheByteMapsSay) {
+    std::mt19937 random(18);
+    const std::string pieces = "((()))) (a, 'b') ; .c -- /* \\ \0"s;
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const auto size = static_cast<std::size_t>(random() % 70);
+        while (text.size() < size) {
+            const std::size_t at = random() % pieces.size();
+            text += pieces.substr(at, 1 + random() % 4);
+        }
+        text.push_back('\0');  // the end marker, which a finder reads at the end
+        const char *begin = text.data();
+        const char *end = begin + text.size() - 1;
+        for (int condition = 0; condition < condition_count; ++condition) {
+            const fast_path::stop_set &set = fast_path::stop_sets[condition];
+            const auto map_stop = [&](const char *at) {
+                for (;; ++at) {
+                    while (at < end && !set.scan[static_cast<unsigned char>(*at)]) ++at;
+                    const std::uint8_t row = set.lone[static_cast<unsigned char>(*at)];
+                    if (!(set.has_lone && at + 1 < end && row != 0 &&
+                          set.lone_ends[row - 1][static_cast<unsigned char>(at[1])]))
+                        return at;
+                }
+            };
+            for (std::size_t from = 0; from <= size; from += 1 + random() % 5) {
+                for (const int depth_before : {0, 2}) {
+                    int depth = depth_before;
+                    const char *after = begin + from;
+                    const char *stop = map_stop(after);
+                    while (const std::uint8_t counted =
+                               set.counted[static_cast<unsigned char>(*stop)]) {
+                        if (counted == fast_path::counted_opening)
+                            ++depth;
+                        else if (depth > 0)
+                            --depth;
+                        after = stop + 1;
+                        stop = map_stop(after);
+                    }
+                    for (scanner kind : scanners_here()) {
+                        int parens = depth_before;
+                        const fast_path::counted_stop found = fast_path::choose_counting_finder(
+                            set, kind)(set, begin + from, end, begin, parens);
+                        const auto where = [&] {
+                            return "scanner " + std::to_string(int(kind)) + ", condition " +
+                                   std::to_string(condition) + ", from " + std::to_string(from) +
+                                   ", depth " + std::to_string(depth_before) + " in " +
+                                   ::testing::PrintToString(text);
+                        };
+                        ASSERT_EQ(found.stop - begin, stop - begin) << where();
+                        ASSERT_EQ(found.after - begin, after - begin) << where();
+                        ASSERT_EQ(parens, depth) << where();
+                    }
+                }
+            }
+        }
+    }
+}
+
 struct run_case {
     const char *name;
     std::vector<std::string> lines;

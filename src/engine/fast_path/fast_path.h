@@ -3,6 +3,8 @@
 // in tools/tablegen/stop_sets.h), and leaves the table engine the bytes that matter.
 #pragma once
 
+#include <type_traits>
+
 #include "quillscan/quillscan_engine.h"
 #include "stop_scan.h"
 #include "stop_set.h"
@@ -11,16 +13,19 @@ namespace quillscan::fast_path {
 
 // What an engine keeps for its fast path.
 struct settings {
-    bool on;                        // off: the table engine alone, as tests compare
-    run_finder finders[set_count];  // each condition's run finder, for the best scanner here
+    bool on;                              // off: the table engine alone, as tests compare
+    run_finder finders[set_count];        // each condition's run finder, for the best scanner here
+    counting_finder counting[set_count];  // ... and its counting form
 };
 
 // The settings of an engine on this processor.
 inline settings best_settings() {
     const scanner best = best_scanner();
-    settings made{true, {}};
-    for (int condition = 0; condition < set_count; ++condition)
+    settings made{true, {}, {}};
+    for (int condition = 0; condition < set_count; ++condition) {
         made.finders[condition] = choose_run_finder(stop_sets[condition], best);
+        made.counting[condition] = choose_counting_finder(stop_sets[condition], best);
+    }
     return made;
 }
 
@@ -121,7 +126,8 @@ inline char *copied_body_run_end(const stop_set &set, run_finder find, int condi
 // count them; a stop byte that is a copied token of its own before the byte after it (a dot
 // before a name) is passed over when the run is copied up to it. Either way the next token
 // starts after it, so the memory and the cut only ever look at the bytes after the last one.
-// find is the condition's run finder, or a stand-in that finds what it finds.
+// find is the condition's run finder, its counting form (which passes the parentheses
+// itself), or a stand-in that finds what the run finder finds.
 template <class Find>
 inline char *copied_run_end(const stop_set &set, Find find, int condition, char *from,
                             const char *floor, char *end, stop_memory &memory, int &parens) {
@@ -129,7 +135,14 @@ inline char *copied_run_end(const stop_set &set, Find find, int condition, char 
         return const_cast<char *>(memory.cut > from ? memory.cut : from);
     const char *after = from;  // where the last token before the stop may start, at the earliest
     for (;;) {
-        const char *stop = find(set, after, end, floor);
+        const char *stop;
+        if constexpr (std::is_same_v<Find, counting_finder>) {
+            const counted_stop found = find(set, after, end, floor, parens);
+            stop = found.stop;
+            after = found.after;
+        } else {
+            stop = find(set, after, end, floor);
+        }
         const auto at = static_cast<unsigned char>(*stop);
         // The end marker is a NUL, which is never counted.
         if (const std::uint8_t counted = set.counted[at]) {

@@ -3,6 +3,8 @@
 // whose bitwise and is non-zero exactly for the scan set's bytes.
 #include "stop_scan.h"
 
+#include <cstddef>
+
 #if defined(__x86_64__) || defined(_M_X64)
 #define QUILLSCAN_X86 1
 #include <immintrin.h>
@@ -101,6 +103,83 @@ template <class Hits>
         for (; mask != 0; mask &= mask - 1) {
             const char *stop = base + first_bit(mask);
             if (!passes_alone(set, stop, end)) return stop;
+        }
+    }
+}
+
+// One stop counted as a parenthesis, passed as its rule counts it: never below none.
+inline void count_parenthesis(std::uint8_t counted, int &depth) {
+    if (counted == counted_opening)
+        ++depth;
+    else if (depth > 0)
+        --depth;
+}
+
+// The counting run finder's steps byte by byte, for a text shorter than a block.
+inline counted_stop counting_by_map(const stop_set &set, const char *from, const char *end,
+                                    const char *after, int depth, int &parens) {
+    for (; from < end; ++from) {
+        const auto at = static_cast<unsigned char>(*from);
+        if (!set.scan[at]) continue;
+        if (!set.counted[at]) break;
+        count_parenthesis(set.counted[at], depth);
+        after = from + 1;
+    }
+    parens = depth;
+    return {from, after};
+}
+
+// note [counted in a block]: a statement's parentheses come a few bytes apart (a column list,
+// a row of values), and a run that passed each with a new scan from the byte after it paid for
+// that scan's set-up and first block again; here the stops of a block are taken from its mask
+// one after another, as passing_in_blocks takes lone stops. One block first, as find_in_blocks,
+// whose first stop mostly ends the run; then two a step.
+template <class Hits>
+inline counted_stop counting_in_blocks(const stop_set &set, const char *from, const char *end,
+                                       const char *floor, int &parens, Hits hits) {
+    const char *after = from;
+    const char *base = from;
+    unsigned mask;
+    if (end - from >= 16) {
+        mask = hits(from);
+        from += 16;
+    } else {
+        if (end - floor < 16) return counting_by_map(set, from, end, after, parens, parens);
+        if (from == end) return {end, after};
+        mask = hits(end - 16) >> (16 - (end - from));  // note [short tails]
+        from = end;
+    }
+    if (mask != 0) {
+        const char *stop = base + first_bit(mask);
+        if (set.counted[static_cast<unsigned char>(*stop)] == 0) return {stop, after};
+    }
+    int depth = parens;
+    for (;;) {
+        for (; mask != 0; mask &= mask - 1) {
+            const char *stop = base + first_bit(mask);
+            const std::uint8_t counted = set.counted[static_cast<unsigned char>(*stop)];
+            if (counted == 0) {
+                parens = depth;
+                return {stop, after};
+            }
+            count_parenthesis(counted, depth);
+            after = stop + 1;
+        }
+        // Past the first block the text is at least a block long (note [short tails]).
+        base = from;
+        const std::ptrdiff_t left = end - from;
+        if (left >= 32) {
+            mask = hits(from) | hits(from + 16) << 16;
+            from += 32;
+        } else if (left >= 16) {
+            mask = hits(from);
+            from += 16;
+        } else if (left > 0) {
+            mask = hits(end - 16) >> (16 - left);
+            from = end;
+        } else {
+            parens = depth;
+            return {end, after};
         }
     }
 }
@@ -206,6 +285,24 @@ const char *passing_two(const stop_set &set, const char *from, const char *end, 
     return after_tail(from, end, nibble_hits(end - 16, low, high));  // note [short tails]
 }
 
+struct ssse3_nibble_hits {
+    __m128i low, high;
+    [[gnu::target("ssse3")]] unsigned operator()(const char *at) const {
+        return nibble_hits(at, low, high);
+    }
+};
+
+// flatten: the block steps are inlined here, where the nibble lookups may be used.
+[[gnu::target("ssse3"), gnu::flatten]] counted_stop counting_ssse3(const stop_set &set,
+                                                                   const char *from,
+                                                                   const char *end,
+                                                                   const char *floor, int &parens) {
+    const ssse3_nibble_hits hits{
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(set.nibble_low)),
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(set.nibble_high))};
+    return counting_in_blocks(set, from, end, floor, parens, hits);
+}
+
 #endif
 
 #if QUILLSCAN_NEON
@@ -297,6 +394,11 @@ const char *passing_wasm_one(const stop_set &set, const char *from, const char *
 const char *passing_wasm_two(const stop_set &set, const char *from, const char *end,
                              const char *floor) {
     return passing_in_blocks(set, from, end, floor, wasm_two_byte_hits(set));
+}
+
+counted_stop counting_wasm_simd(const stop_set &set, const char *from, const char *end,
+                                const char *floor, int &parens) {
+    return counting_in_blocks(set, from, end, floor, parens, wasm_nibble_hits(set));
 }
 
 #endif
@@ -428,6 +530,43 @@ run_finder with_lone(const stop_set &set) {
     return set.has_lone ? &passing_lone_stops<find> : find;
 }
 
+// A run finder's stop where the set counts no parenthesis.
+template <run_finder find>
+counted_stop counting_none(const stop_set &set, const char *from, const char *end,
+                           const char *floor, int &) {
+    return {find(set, from, end, floor), from};
+}
+
+// Each counted stop passed with a new scan from the byte after it: for the scanners without a
+// block form.
+template <run_finder find>
+counted_stop counting_after(const stop_set &set, const char *from, const char *end,
+                            const char *floor, int &parens) {
+    const char *after = from;
+    for (;;) {
+        const char *stop = find(set, after, end, floor);
+        const std::uint8_t counted = set.counted[static_cast<unsigned char>(*stop)];
+        if (counted == 0) return {stop, after};
+        count_parenthesis(counted, parens);
+        after = stop + 1;
+    }
+}
+
+bool counts_parentheses(const stop_set &set) {
+    for (const std::uint8_t counted : set.counted)
+        if (counted != 0) return true;
+    return false;
+}
+
+// The counting form of the run finder find, or lone where the set passes lone stops, as
+// choose_run_finder chooses them; in_blocks, where there is one, counts in the scanned blocks.
+template <run_finder find, run_finder lone>
+counting_finder counting(const stop_set &set, counting_finder in_blocks = nullptr) {
+    if (!counts_parentheses(set)) return set.has_lone ? counting_none<lone> : counting_none<find>;
+    if (set.has_lone) return counting_after<lone>;
+    return in_blocks != nullptr ? in_blocks : counting_after<find>;
+}
+
 }  // namespace
 
 run_finder choose_run_finder(const stop_set &set, scanner kind) {
@@ -461,6 +600,44 @@ run_finder choose_run_finder(const stop_set &set, scanner kind) {
             break;
     }
     return with_lone<find_with_map>(set);
+}
+
+counting_finder choose_counting_finder(const stop_set &set, scanner kind) {
+    switch (kind) {
+#if QUILLSCAN_X86
+        case scanner::ssse3:
+            if (set.few_count == 1) return counting<find_one, passing_one>(set);
+            if (set.few_count == 2) return counting<find_two, passing_two>(set);
+            if (set.nibbles_exact)
+                return counting<find_ssse3, passing_lone_stops<find_ssse3>>(set, counting_ssse3);
+            if (set.few_count > 0)
+                return counting<find_sse2_few, passing_lone_stops<find_sse2_few>>(set);
+            break;
+        case scanner::sse2:
+            if (set.few_count == 1) return counting<find_one, passing_one>(set);
+            if (set.few_count == 2) return counting<find_two, passing_two>(set);
+            if (set.few_count > 0)
+                return counting<find_sse2_few, passing_lone_stops<find_sse2_few>>(set);
+            break;
+#endif
+#if QUILLSCAN_NEON
+        case scanner::neon:
+            if (set.nibbles_exact) return counting<find_neon, passing_lone_stops<find_neon>>(set);
+            break;
+#endif
+#if QUILLSCAN_WASM_SIMD
+        case scanner::wasm:
+            if (set.few_count == 1) return counting<find_wasm_one, passing_wasm_one>(set);
+            if (set.few_count == 2) return counting<find_wasm_two, passing_wasm_two>(set);
+            if (set.nibbles_exact)
+                return counting<find_wasm_simd, passing_lone_stops<find_wasm_simd>>(
+                    set, counting_wasm_simd);
+            break;
+#endif
+        default:
+            break;
+    }
+    return counting<find_with_map, passing_lone_stops<find_with_map>>(set);
 }
 
 }  // namespace quillscan::fast_path

@@ -40,4 +40,21 @@ using run_finder = const char *(*)(const stop_set &set, const char *from, const 
 // The run finder for set with the scanner kind, chosen once so that no call tests the set.
 run_finder choose_run_finder(const stop_set &set, scanner kind);
 
+// Where a counting run finder stopped: at the run finder's first stop that is not counted as a
+// parenthesis, and after the last one that was (from when none was), before which a cut of the
+// run never goes back.
+struct counted_stop {
+    const char *stop;
+    const char *after;
+};
+
+// A run finder that also passes the stops counted as parentheses (note [copied runs] in the
+// generator), counting them in parens as their rules do, never below none: what a run does at
+// each of them, found in the block in which the scan found it rather than by a new scan.
+using counting_finder = counted_stop (*)(const stop_set &set, const char *from, const char *end,
+                                         const char *floor, int &parens);
+
+// The counting run finder for set with the scanner kind.
+counting_finder choose_counting_finder(const stop_set &set, scanner kind);
+
 }  // namespace quillscan::fast_path
