@@ -552,10 +552,12 @@ counted_stop counting_after(const stop_set &set, const char *from, const char *e
     }
 }
 
+// Every engine's set-up asks this of every set: a pass without a test a byte, which the
+// compiler does a block at a time.
 bool counts_parentheses(const stop_set &set) {
-    for (const std::uint8_t counted : set.counted)
-        if (counted != 0) return true;
-    return false;
+    std::uint8_t any = 0;
+    for (const std::uint8_t counted : set.counted) any |= counted;
+    return any != 0;
 }
 
 // The counting form of the run finder find, or lone where the set passes lone stops, as
