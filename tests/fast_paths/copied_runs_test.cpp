@@ -148,6 +148,9 @@ TEST(StopScan, CountingFindersPassAndCountParenthesesAsTheByteMapsSay) {
         const char *end = begin + text.size() - 1;
         for (int condition = 0; condition < condition_count; ++condition) {
             const fast_path::stop_set &set = fast_path::stop_sets[condition];
+            bool counts = false;
+            for (const std::uint8_t counted : set.counted) counts = counts || counted != 0;
+            ASSERT_EQ(set.has_counted, counts) << "condition " << condition;
             const auto map_stop = [&](const char *at) {
                 for (;; ++at) {
                     while (at < end && !set.scan[static_cast<unsigned char>(*at)]) ++at;

@@ -49,6 +49,13 @@ void write_values(std::ostringstream &out, const std::array<int, byte_values> &v
     out << "    }";
 }
 
+// Whether the set counts a stop byte as a parenthesis.
+bool counts_any(const condition_stops &set) {
+    for (const int counted : set.counted)
+        if (counted != 0) return true;
+    return false;
+}
+
 void write_list(std::ostringstream &out, const std::vector<int> &values, int count) {
     out << '{';
     for (int i = 0; i < count; ++i) {
@@ -114,7 +121,7 @@ std::string emit_stop_sets_source(const stop_sets &sets, const std::vector<int> 
             << "    " << mode_name(set.mode) << ", " << (set.needs_text ? "true" : "false") << ", "
             << (set.needs_unwatched ? "true" : "false") << ", "
             << (set.mode == copy_mode::up_to_stop && set.lone_ends[0].any() ? "true" : "false")
-            << ", " << few_count << ", ";
+            << ", " << (counts_any(set) ? "true" : "false") << ", " << few_count << ", ";
         write_list(out, few_count > 0 ? few : std::vector<int>{}, few_bytes);
         out << ",\n    " << (exact ? "true" : "false") << ", ";
         write_list(out, low, 16);

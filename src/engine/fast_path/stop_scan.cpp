@@ -552,19 +552,11 @@ counted_stop counting_after(const stop_set &set, const char *from, const char *e
     }
 }
 
-// Every engine's set-up asks this of every set: a pass without a test a byte, which the
-// compiler does a block at a time.
-bool counts_parentheses(const stop_set &set) {
-    std::uint8_t any = 0;
-    for (const std::uint8_t counted : set.counted) any |= counted;
-    return any != 0;
-}
-
 // The counting form of the run finder find, or lone where the set passes lone stops, as
 // choose_run_finder chooses them; in_blocks, where there is one, counts in the scanned blocks.
 template <run_finder find, run_finder lone>
 counting_finder counting(const stop_set &set, counting_finder in_blocks = nullptr) {
-    if (!counts_parentheses(set)) return set.has_lone ? counting_none<lone> : counting_none<find>;
+    if (!set.has_counted) return set.has_lone ? counting_none<lone> : counting_none<find>;
     if (set.has_lone) return counting_after<lone>;
     return in_blocks != nullptr ? in_blocks : counting_after<find>;
 }

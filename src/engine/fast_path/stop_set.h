@@ -20,6 +20,7 @@ struct stop_set {
     bool needs_text;                 // copy only once the query buffer holds text
     bool needs_unwatched;            // copy only while no statement is watched for a body
     bool has_lone;                   // up_to_stop: the run finder passes lone stops
+    bool has_counted;                // counted[] marks a stop byte
     std::uint8_t few_count;          // 1..few_bytes: the scan set is few[]; 0: it is larger
     std::uint8_t few[few_bytes];     // the scan set's bytes, the first repeated
     bool nibbles_exact;              // scan set membership is low[b & 15] & high[b >> 4]
