@@ -137,22 +137,20 @@ inline char *copied_run_end(const stop_set &set, Find find, int condition, char 
     for (;;) {
         const char *stop;
         if constexpr (std::is_same_v<Find, counting_finder>) {
+            // The counting finder has passed the counted stops before this one.
             const counted_stop found = find(set, after, end, floor, parens);
             stop = found.stop;
             after = found.after;
         } else {
             stop = find(set, after, end, floor);
+            // The end marker is a NUL, which is never counted.
+            if (const std::uint8_t counted = set.counted[static_cast<unsigned char>(*stop)]) {
+                count_parenthesis(counted, parens);
+                after = stop + 1;
+                continue;
+            }
         }
         const auto at = static_cast<unsigned char>(*stop);
-        // The end marker is a NUL, which is never counted.
-        if (const std::uint8_t counted = set.counted[at]) {
-            if (counted == counted_opening)
-                ++parens;
-            else if (parens > 0)
-                --parens;
-            after = stop + 1;
-            continue;
-        }
         const char *cut = stop;
         if (set.mode == copy_mode::up_to_boundary && stop < end) {
             if (!set.clean[at]) {

@@ -107,14 +107,6 @@ template <class Hits>
     }
 }
 
-// One stop counted as a parenthesis, passed as its rule counts it: never below none.
-inline void count_parenthesis(std::uint8_t counted, int &depth) {
-    if (counted == counted_opening)
-        ++depth;
-    else if (depth > 0)
-        --depth;
-}
-
 // The counting run finder's steps byte by byte, for a text shorter than a block.
 inline counted_stop counting_by_map(const stop_set &set, const char *from, const char *end,
                                     const char *after, int depth, int &parens) {

@@ -89,6 +89,15 @@ inline bool closes_alone(const stop_set &set, const char *stop) {
 inline constexpr std::uint8_t counted_opening = 1;
 inline constexpr std::uint8_t counted_closing = 2;
 
+// One stop counted as a parenthesis (counted[] of it), passed as its rule counts it: never below
+// none.
+inline void count_parenthesis(std::uint8_t counted, int &depth) {
+    if (counted == counted_opening)
+        ++depth;
+    else if (depth > 0)
+        --depth;
+}
+
 // scan[] of a stop byte.
 inline constexpr std::uint8_t stops_always = 1;     // no run passes it
 inline constexpr std::uint8_t stops_sometimes = 2;  // a run may pass it, at its start too
