@@ -450,7 +450,7 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
     using namespace quillscan::engine;
     engine->semantic_value = semantic_value;
     if (!engine->initialized) first_run(engine);
-    engine->start_state = 2 * entry_condition(engine) + 1;
+    engine->start_state = 2 * quillscan::rules::entry_condition(engine) + 1;
     echo_run run;     // echoed bytes not yet appended; the actions append them before returning
     state_run known;  // note [runs in one state]
     const source_buffer *buffer = current_buffer(engine);  // changed only by actions

@@ -1,5 +1,6 @@
-// What the matching loop needs from the rules: the condition a run starts in, and the action
-// of a matched rule. The rules layer defines both; the engine knows nothing else of them.
+// What the matching loop needs from the rules: the action of a matched rule, which the rules
+// layer defines; the engine knows nothing else of them. (The loop itself inlines the rules'
+// dispatcher, rule_dispatch.h, with the condition a run starts in.)
 #pragma once
 
 #include "quillscan/quillscan_engine.h"
@@ -16,9 +17,6 @@ struct echo_run {
     const char *from = nullptr;  // the first waiting byte, in the current source's scan text
     const char *to = nullptr;    // one past the last waiting byte; from == to: none waits
 };
-
-// The condition (0..11) in which a run of the matching loop starts, read from the owner.
-int entry_condition(engine_state *engine);
 
 // Runs the action numbered action with nothing waiting: a rule 1..88, or the end-of-input
 // action 91 + k of condition k. Returns action_continues or the value the loop returns. (The

@@ -12,10 +12,6 @@ namespace rules {
 
 namespace engine {
 
-int entry_condition(engine_state *engine) {
-    return static_cast<quill_scan_context *>(engine->extra)->saved_condition;
-}
-
 int run_action(engine_state *engine, int action) {
     echo_run run;
     int result = rules::dispatch(engine, action, run);

@@ -23,6 +23,11 @@ namespace quillscan::rules {
 
 inline constexpr int action_count = 103;  // rules 1..88, 89, 90, the end-of-input actions 91..102
 
+// The condition (0..11) in which a run of the matching loop starts, read from the owner.
+inline int entry_condition(const engine_state *engine) {
+    return static_cast<const quill_scan_context *>(engine->extra)->saved_condition;
+}
+
 // The rules whose action is echo and nothing else, read from the rule lists; and the word,
 // whose action is echo wherever no function body is watched (note [body words]).
 inline constexpr std::array<bool, action_count> echo_only = [] {
