@@ -466,6 +466,10 @@ extern "C" int quill_yylex(void *semantic_value, engine_state *engine) {
         for (;;) {
             if (scan == nullptr) [[unlikely]] {  // note [copied to the end]
                 action = ahead.end_of_data(engine, const_cast<source_buffer *>(buffer));
+                // Most runs end here, at the end of the line itself.
+                if (quillscan::rules::end_of_line(static_cast<quill_scan_context *>(engine->extra),
+                                                  engine, run))
+                    return LEX_END_OF_INPUT;
                 break;
             }
             walk_end walked = follow(state, scan, known);

@@ -1,10 +1,12 @@
 // Actions of the variable reference rules (70-77) and the end-of-input action that every
-// condition shares.
+// condition shares, with its form for the end of a line that the loop copied up to.
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
 
 #include "action_support.h"
+#include "fitting_append.h"
 
 namespace quillscan::rules {
 
@@ -70,6 +72,21 @@ inline int end_of_input(quill_scan_context *ctx, engine_state *engine) {
         return engine::action_continues;
     }
     return save_and_return(ctx, engine, LEX_END_OF_INPUT);
+}
+
+// end_of_input at the line's own end, for the matching loop where its run was copied up to there
+// (most runs end so): what waits goes into the query inline when it holds text and has room,
+// without the dispatcher. False, with nothing done, inside a variable's value. Always inline:
+// left to the compiler, the loop's other inlining moves with it.
+[[gnu::always_inline]] inline bool end_of_line(quill_scan_context *ctx, engine_state *engine,
+                                               engine::echo_run &run) {
+    if (ctx->expansion_stack != nullptr) return false;
+    if (ctx->start_pending || !ctx->encoding_is_safe ||
+        !kxsupport::append_fitting(ctx->output, run.from,
+                                   static_cast<std::size_t>(run.to - run.from)))
+        flush(ctx, run);
+    save_and_return(ctx, engine, LEX_END_OF_INPUT);
+    return true;
 }
 
 }  // namespace quillscan::rules
