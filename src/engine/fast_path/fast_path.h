@@ -63,15 +63,9 @@ inline bool passes_or_walks(const stop_set &set, const char *stop, const char *e
 // bytes after from are looked at one by one first, which saves a scan.
 inline const char *near_stop(const stop_set &set, run_finder find, const char *from,
                              const char *end, const char *floor) {
-    const std::uint8_t *scan = set.scan;
-    if (end - from > 8) {
-        // Unrolled: a test a byte, with no bound to compare.
-        for (int k = 0; k < 8; ++k)
-            if (scan[static_cast<unsigned char>(from[k])]) return from + k;
-        return find(set, from + 8, end, floor);
-    }
-    while (from < end && !scan[static_cast<unsigned char>(*from)]) ++from;
-    return from;
+    const char *limit = end - from > 8 ? from + 8 : end;
+    while (from < limit && !set.scan[static_cast<unsigned char>(*from)]) ++from;
+    return from < limit ? from : find(set, from, end, floor);
 }
 
 // In an up_to_boundary condition, the opener one or two bytes after from, before end, when
