@@ -16,10 +16,15 @@ extern "C" {
 
 typedef struct quill_script quill_script;
 
+/* What a source's read returns when nothing can be read yet but more will come (bytes that
+ * arrive from an event loop, a socket, a stream of chunks): see quill_script_waiting. */
+#define QUILL_SCRIPT_READ_WAIT (-2)
+
 /* Where a script's bytes come from. */
 typedef struct quill_script_source {
     /* Reads up to capacity bytes into buffer: the count, 0 at the end, -1 on a read error
-     * (errno says why; the reader reports it as a diagnostic and ends that input). */
+     * (errno says why; the reader reports it as a diagnostic and ends that input), or
+     * QUILL_SCRIPT_READ_WAIT. */
     ptrdiff_t (*read)(void *handle, char *buffer, size_t capacity);
     void (*close)(void *handle); /* called once when the reader is done with it; may be NULL */
     void *handle;                /* the source's own; handed to read and close */
@@ -132,8 +137,14 @@ void quill_script_add_bytes(quill_script *script, const char *file, const char *
  * it cannot be opened (nothing is added). */
 bool quill_script_add_file(quill_script *script, const char *path);
 
-/* The next item in *item: true, or false when every input is read (or \q ended the run). */
+/* The next item in *item: true, or false when every input is read (or \q ended the run), or
+ * when a source's read said QUILL_SCRIPT_READ_WAIT before an item was complete. */
 bool quill_script_next(quill_script *script, script_item *item);
+
+/* True when the last quill_script_next said false because a source had nothing to read yet:
+ * nothing read is lost, and calling quill_script_next again, once the source has more, goes
+ * on where the reader stopped (the read is asked again). False after any other call. */
+bool quill_script_waiting(const quill_script *script);
 
 /* What the next line read would continue (for a prompt): CONT_NONE, CONT_STATEMENT, a
  * construct, or CONT_PARENTHESIS. While a conditional branch is not taken, *skipping (may be

@@ -57,6 +57,11 @@ line_source::status line_source::next(std::string_view &line) {
         if (!drop_bom_) searched_ = unread;
         if (unread > longest_line) return status::too_long;
         if (at_end_ || !error_.empty() || !fill()) {
+            // Bytes of a line not yet whole stay unread until the source has more.
+            if (waiting_) {
+                waiting_ = false;
+                return status::waiting;
+            }
             // What was read before an error is handed out first: nothing read is lost.
             if (!error_.empty() && begin_ == end_) return status::read_error;
             if (!drop_bom_ && begin_ == end_) return status::end;
@@ -102,6 +107,10 @@ bool line_source::fill() {
         }
         if (got == 0) {
             at_end_ = true;
+            return false;
+        }
+        if (got == QUILL_SCRIPT_READ_WAIT) {
+            waiting_ = true;
             return false;
         }
         if (errno == EINTR) continue;

@@ -19,6 +19,7 @@ class line_source {
         end,         // the input is used up
         read_error,  // reading failed; error() says why
         too_long,    // a line is longer than the lexer can take (2 GiB)
+        waiting,     // the source has nothing yet: ask again once it has
     };
 
     // drop_bom: a UTF-8 byte-order mark at the very start of the input is no part of it.
@@ -39,7 +40,7 @@ class line_source {
     const std::string &error() const { return error_; }
 
   private:
-    bool fill();  // reads more after the unread part; false at the end or on an error
+    bool fill();  // reads more after the unread part; false at the end, on an error or a wait
     void grow(size_t capacity);  // a larger block, the bytes read kept
 
     quill_script_source source_;     // owned: closed by the destructor
@@ -51,6 +52,7 @@ class line_source {
     size_t end_ = 0;                 // one past the last byte read
     size_t searched_ = 0;            // bytes from begin_ known to hold no line feed
     bool at_end_ = false;            // the source reported the end
+    bool waiting_ = false;           // the last read said QUILL_SCRIPT_READ_WAIT
     long line_number_ = 0;           // lines handed out so far
     std::int64_t line_start_ = 0;    // file offset of the last line handed out
     std::int64_t consumed_ = 0;      // file offset of block_[begin_]

@@ -82,6 +82,10 @@ extern "C" bool quill_script_next(quill_script *script, script_item *item) {
     return script->reader.next(*item);
 }
 
+extern "C" bool quill_script_waiting(const quill_script *script) {
+    return script->reader.waiting();
+}
+
 extern "C" continuation_kind quill_script_continuation(const quill_script *script, bool *skipping) {
     return script->reader.continuation(skipping);
 }

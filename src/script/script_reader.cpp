@@ -97,6 +97,7 @@ void reader::add_input(std::string display_name, std::string identity, quill_scr
 
 bool reader::next(script_item &item) {
     warning_scope warnings(this);
+    read_waits_ = false;
     while (ready_.empty()) {
         if (stopped_) {
             close_everything();
@@ -114,6 +115,8 @@ bool reader::next(script_item &item) {
         warning_frame_ = frames_.back().get();
         step(*frames_.back());
         warning_frame_ = nullptr;
+        // A step that waits for bytes changed nothing: the next call takes it again.
+        if (read_waits_) return false;
     }
     const owned_item &current = ready_.hand_out();
     arg_pointers_.clear();
@@ -267,19 +270,23 @@ void reader::step(input_frame &frame) {
         return;
     }
     if (!frame.line_set && !set_up_next_line(frame)) {
-        input_ended(frame);
+        if (!read_waits_) input_ended(frame);
         return;
     }
     scan_once(frame);
 }
 
-// Reads the next line into frame; false at the end of the input (or a read error, reported).
+// Reads the next line into frame; false at the end of the input (or a read error, reported),
+// or with read_waits_ set when the source has nothing yet.
 bool reader::set_up_next_line(input_frame &frame) {
     std::string_view line;
     switch (frame.lines.next(line)) {
         case line_source::status::line:
             break;
         case line_source::status::end:
+            return false;
+        case line_source::status::waiting:
+            read_waits_ = true;
             return false;
         case line_source::status::read_error:
             frame.line_number = frame.lines.line_number() + 1;
@@ -505,6 +512,10 @@ void reader::start_data(input_frame &frame, bool mid_line) {
 void reader::read_data_line(input_frame &frame) {
     std::string_view line;
     const line_source::status status = frame.lines.next(line);
+    if (status == line_source::status::waiting) {
+        read_waits_ = true;
+        return;
+    }
     if (status == line_source::status::line && !ends_data(line)) {
         frame.line_number = frame.lines.line_number();
         frame.line_start = frame.lines.line_start();

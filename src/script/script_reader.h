@@ -118,7 +118,8 @@ class reader {
     continuation_kind continuation(bool *skipping) const;
     bool reading_data() const;
     bool stopped() const { return stopped_; }
-    int encoding() const { return encoding_; }  // the client encoding in force
+    bool waiting() const { return read_waits_; }  // next said false as a source had nothing yet
+    int encoding() const { return encoding_; }    // the client encoding in force
 
     variable_table variables;  // shared by every input
 
@@ -176,6 +177,7 @@ class reader {
     std::vector<const char *> arg_pointers_;            // its args, for script_item
     std::vector<std::size_t> arg_lengths_;              // their lengths
     bool stopped_ = false;                              // \q or ON_ERROR_STOP ended the run
+    bool read_waits_ = false;                           // a read said QUILL_SCRIPT_READ_WAIT
     input_frame *warning_frame_ = nullptr;              // where lexer warnings point
 };
 

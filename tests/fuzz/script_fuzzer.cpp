@@ -1,9 +1,11 @@
 // Fuzz target for the script reader: runs a script and the files it may include (held in
 // memory) and checks what a terminal promises about the items: nothing from a branch not taken,
-// no variable looked up there, offsets inside their file and in order.
+// no variable looked up there, offsets inside their file and in order; and, with a flag, that
+// sources which make the reader wait before every read give the same items.
 //
 // Input layout: byte 0 picks the encoding, byte 1 holds flags; the rest splits at 0x1F into
 // files: the first is s.sql, the others f1.sql, f2.sql, ... which \i and \ir may name.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,7 @@ enum flag : unsigned {
     small_reads = 1u << 4,      // the source hands over a few bytes per read
     answers_lookups = 1u << 5,  // the caller's lookup knows every variable
     runs_backquotes = 1u << 6,  // the caller's backquote callback answers
+    waiting_reads = 1u << 7,    // the script runs again with a wait before every read
 };
 
 constexpr char file_separator = '\x1f';
@@ -36,11 +39,15 @@ constexpr char file_separator = '\x1f';
 struct memory_file {
     std::string_view text;
     size_t at = 0;
-    size_t limit = 0;  // bytes per read; 0: as many as fit
+    size_t limit = 0;     // bytes per read; 0: as many as fit
+    bool waits = false;   // each read first says QUILL_SCRIPT_READ_WAIT
+    bool waited = false;  // ... and this one did
 };
 
 ptrdiff_t read_file(void *handle, char *buffer, size_t capacity) {
     auto *f = static_cast<memory_file *>(handle);
+    f->waited = f->waits && !f->waited;
+    if (f->waited) return QUILL_SCRIPT_READ_WAIT;
     size_t n = std::min(capacity, f->text.size() - f->at);
     if (f->limit != 0) n = std::min(n, f->limit);
     std::memcpy(buffer, f->text.data() + f->at, n);
@@ -94,6 +101,7 @@ struct model_input {
 struct run_state {
     std::map<std::string, std::string_view> files;  // by name
     size_t read_limit = 0;
+    bool waits = false;  // the sources make the reader wait before every read
     bool answers_lookups = false;
     std::vector<model_input> inputs;  // by depth
     bool lookup_while_skipping = false;
@@ -105,7 +113,7 @@ int open_include(const char *path, quill_script_source *source, char **identity,
     const std::string key = std::filesystem::path(path).lexically_normal().string();
     auto it = run->files.find(key);
     if (it == run->files.end()) return ENOENT;
-    *source = {read_file, close_file, new memory_file{it->second, 0, run->read_limit}};
+    *source = {read_file, close_file, new memory_file{it->second, 0, run->read_limit, run->waits}};
     *identity = static_cast<char *>(std::malloc(key.size() + 1));
     std::memcpy(*identity, key.c_str(), key.size() + 1);
     return 0;
@@ -219,14 +227,12 @@ void check_item(run_state &run, const script_item &item, const std::string &deta
 constexpr int encodings[] = {CW_ENC_UTF8,   CW_ENC_SJIS,    CW_ENC_BIG5,   CW_ENC_GBK,
                              CW_ENC_LATIN1, CW_ENC_GB18030, CW_ENC_EUC_JP, CW_ENC_UTF8};
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    if (size < 2) return 0;
-    const std::string_view input(reinterpret_cast<const char *>(data), size);
+// Runs the input's script as the flags say and checks each item; the items, described.
+std::vector<std::string> run_items(std::string_view input, bool waits) {
     const unsigned flags = static_cast<unsigned char>(input[1]);
     run_state run;
     run.read_limit = (flags & small_reads) != 0 ? 1 + input[0] % 5 : 0;
+    run.waits = waits;
     run.answers_lookups = (flags & answers_lookups) != 0;
 
     std::vector<std::string_view> pieces;
@@ -253,18 +259,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.user = &run;
 
     quill_script *script = quill_script_create(&options);
-    quill_script_add_input(script, "s.sql",
-                           {read_file, close_file, new memory_file{pieces[0], 0, run.read_limit}});
+    quill_script_add_input(
+        script, "s.sql",
+        {read_file, close_file, new memory_file{pieces[0], 0, run.read_limit, run.waits}});
+    std::vector<std::string> items;
     script_item item;
-    while (quill_script_next(script, &item)) {
-        const std::string detail =
+    for (;;) {
+        if (!quill_script_next(script, &item)) {
+            // Every read that waits is followed by one that does not: nothing hangs.
+            if (quill_script_waiting(script)) continue;
+            break;
+        }
+        FUZZ_CHECK(!quill_script_waiting(script), "waiting after an item");
+        std::string detail =
             std::to_string(item.kind) + " " + item.file + ":" + std::to_string(item.first_line) +
-            " [" + std::to_string(item.start) + "," + std::to_string(item.end) + ") " +
-            printable(std::string_view(item.text, item.length)) + " in " + printable(input);
-        check_item(run, item, detail);
+            "-" + std::to_string(item.last_line) + " [" + std::to_string(item.start) + "," +
+            std::to_string(item.end) + ") " + (item.terminated ? "sent " : "") +
+            printable(std::string_view(item.text, item.length));
+        check_item(run, item, detail + " in " + printable(input));
         if (item.kind == ITEM_COMMAND) FUZZ_CHECK(item.name != nullptr, detail);
+        items.push_back(std::move(detail));
     }
     FUZZ_CHECK(!run.lookup_while_skipping, "a lookup in a branch not taken at the end");
     quill_script_destroy(script);
+    return items;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    const std::vector<std::string> items = run_items(input, false);
+    if ((static_cast<unsigned char>(input[1]) & waiting_reads) != 0) {
+        const std::vector<std::string> waited = run_items(input, true);
+        for (size_t k = 0; k < std::max(items.size(), waited.size()); ++k) {
+            FUZZ_CHECK(k < items.size() && k < waited.size() && items[k] == waited[k],
+                       "item " + std::to_string(k) +
+                           " read with waits: " + (k < waited.size() ? waited[k] : "(none)") +
+                           "; without: " + (k < items.size() ? items[k] : "(none)") + " in " +
+                           printable(input));
+        }
+    }
     return 0;
 }

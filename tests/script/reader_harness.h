@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,10 +29,17 @@ struct memory_source {
     std::string text;
     size_t at = 0;
     size_t read_limit = 0;
-    int fail_at = -1;  // the read that fails with EIO (counted from 0), or -1
+    int fail_at = -1;     // the read that fails with EIO (counted from 0), or -1
+    bool waits = false;   // every read that would hand over bytes first says to wait
+    bool waited = false;  // ... and this one did
 
     static ptrdiff_t read(void *handle, char *buffer, size_t capacity) {
         auto *self = static_cast<memory_source *>(handle);
+        if (self->waits && !self->waited && self->at < self->text.size()) {
+            self->waited = true;
+            return QUILL_SCRIPT_READ_WAIT;
+        }
+        self->waited = false;
         if (self->fail_at == 0) {
             errno = EIO;
             return -1;
@@ -46,9 +54,9 @@ struct memory_source {
     static void close(void *handle) { delete static_cast<memory_source *>(handle); }
 };
 
-inline quill_script_source memory_script(std::string text, size_t read_limit = 0,
-                                         int fail_at = -1) {
-    auto *source = new memory_source{std::move(text), 0, read_limit, fail_at};
+inline quill_script_source memory_script(std::string text, size_t read_limit = 0, int fail_at = -1,
+                                         bool waits = false) {
+    auto *source = new memory_source{std::move(text), 0, read_limit, fail_at, waits};
     return {memory_source::read, memory_source::close, source};
 }
 
@@ -57,6 +65,7 @@ inline quill_script_source memory_script(std::string text, size_t read_limit = 0
 struct memory_files {
     std::map<std::string, std::string> files;
     std::vector<std::string> opened;  // every path asked for, in order
+    bool waiting_reads = false;       // the files' sources make the reader wait before each read
 
     static int open(const char *path, quill_script_source *source, char **identity, void *user) {
         auto *self = static_cast<memory_files *>(user);
@@ -64,7 +73,7 @@ struct memory_files {
         const std::string key = std::filesystem::path(path).lexically_normal().string();
         auto it = self->files.find(key);
         if (it == self->files.end()) return ENOENT;
-        *source = memory_script(it->second);
+        *source = memory_script(it->second, 0, -1, self->waiting_reads);
         *identity = strdup(key.c_str());
         return 0;
     }
@@ -119,10 +128,18 @@ struct run_settings {
     size_t read_limit = 0;                                // bytes per read
 };
 
+// How run_script_once hands the reader its script.
+enum class reading {
+    by_callback,  // a read callback, s.read_limit bytes a time
+    in_place,     // bytes in memory (quill_script_add_bytes)
+    waiting,      // a read callback whose every read first says QUILL_SCRIPT_READ_WAIT, and
+                  // the includes' too; the run goes on after each wait
+};
+
 // The items of one script named "s.sql", described; input-end lines are left out unless
-// with_input_end. in_place: the script is given as bytes in memory (quill_script_add_bytes).
+// with_input_end.
 inline std::vector<std::string> run_script_once(const std::string &text, const run_settings &s,
-                                                bool with_input_end, bool in_place) {
+                                                bool with_input_end, reading how) {
     quill_script_options options;
     quill_script_options_init(&options);
     if (s.files != nullptr) {
@@ -134,33 +151,59 @@ inline std::vector<std::string> run_script_once(const std::string &text, const r
     quill_script *script = quill_script_create(&options);
     for (const auto &[name, value] : s.variables)
         quill_script_set_variable(script, name.c_str(), value.c_str());
-    if (in_place) {
+    if (how == reading::in_place) {
         quill_script_add_bytes(script, "s.sql", text.data(), text.size());
     } else {
-        quill_script_add_input(script, "s.sql", memory_script(text, s.read_limit));
+        quill_script_add_input(script, "s.sql",
+                               memory_script(text, s.read_limit, -1, how == reading::waiting));
     }
+    if (s.files != nullptr) s.files->waiting_reads = how == reading::waiting;
     std::vector<std::string> items;
     script_item item;
-    while (quill_script_next(script, &item)) {
-        if (item.kind == ITEM_INPUT_END && !with_input_end) continue;
-        items.push_back(describe(item, "s.sql"));
+    long waits = 0;
+    for (;;) {
+        if (quill_script_next(script, &item)) {
+            EXPECT_FALSE(quill_script_waiting(script));
+            if (item.kind == ITEM_INPUT_END && !with_input_end) continue;
+            items.push_back(describe(item, "s.sql"));
+            continue;
+        }
+        if (!quill_script_waiting(script)) break;
+        ++waits;
     }
+    if (how == reading::waiting && !text.empty()) {
+        EXPECT_GT(waits, 0) << "the source never made the reader wait";
+    }
+    if (s.files != nullptr) s.files->waiting_reads = false;
     quill_script_destroy(script);
     return items;
 }
 
 // The same, read through a callback. Where no callback of the test's sees the run, the bytes
-// read in place must give the same items.
+// read in place, and read by a source that makes the reader wait before every read, must give
+// the same items.
 inline std::vector<std::string> run_script(const std::string &text, const run_settings &s = {},
                                            bool with_input_end = false) {
-    std::vector<std::string> items = run_script_once(text, s, with_input_end, false);
+    std::vector<std::string> items = run_script_once(text, s, with_input_end, reading::by_callback);
     quill_script_options options;
     quill_script_options_init(&options);
     if (s.options) s.options(options);
-    const bool unobserved = s.files == nullptr && options.run_backquoted == nullptr &&
+    const bool unobserved = options.run_backquoted == nullptr &&
                             options.lookup_variable == nullptr && options.open_include == nullptr;
+    if (unobserved && s.files == nullptr) {
+        EXPECT_EQ(run_script_once(text, s, with_input_end, reading::in_place), items)
+            << "read in place";
+    }
     if (unobserved) {
-        EXPECT_EQ(run_script_once(text, s, with_input_end, true), items) << "read in place";
+        // The includes opened are the test's to look at: those of the first run.
+        std::vector<std::string> opened;
+        if (s.files != nullptr) opened = std::exchange(s.files->opened, {});
+        EXPECT_EQ(run_script_once(text, s, with_input_end, reading::waiting), items)
+            << "read with a wait before every read";
+        if (s.files != nullptr) {
+            EXPECT_EQ(s.files->opened, opened) << "opened with a wait before every read";
+            s.files->opened = std::move(opened);
+        }
     }
     return items;
 }

@@ -113,5 +113,54 @@ TEST(Statements, AReadErrorIsReportedAndEndsThatInputOnly) {
     quill_script_destroy(script);
 }
 
+// A source fed from an event loop: each read hands over what has come, or says to wait.
+struct arriving_source {
+    std::vector<std::string> arrivals;  // in order; "" stands for a read that says to wait
+    size_t next = 0;
+
+    static ptrdiff_t read(void *handle, char *buffer, size_t capacity) {
+        auto *self = static_cast<arriving_source *>(handle);
+        if (self->next == self->arrivals.size()) return 0;
+        std::string &bytes = self->arrivals[self->next];
+        if (bytes.empty()) {
+            ++self->next;
+            return QUILL_SCRIPT_READ_WAIT;
+        }
+        const size_t n = std::min(capacity, bytes.size());
+        std::memcpy(buffer, bytes.data(), n);
+        bytes.erase(0, n);
+        if (bytes.empty()) ++self->next;
+        return static_cast<ptrdiff_t>(n);
+    }
+};
+
+// The reader says it waits only where a read said so; a line not yet whole is held back, and
+// the items after the wait are those of the bytes as one input.
+TEST(Statements, ASourceWithNothingYetMakesTheReaderWait) {
+    arriving_source source{{"\xEF\xBB", "", "\xBFselect 1;\nsel", "", "", "ect 2;\n\\echo a", "",
+                            "\ncopy t from stdin;\n1\n", "", "\\.\n"}};
+    quill_script *script = quill_script_create(nullptr);
+    quill_script_add_input(script, "s.sql", {arriving_source::read, nullptr, &source});
+    std::vector<std::string> steps;
+    script_item item;
+    for (;;) {
+        if (quill_script_next(script, &item)) {
+            steps.push_back(describe(item, "s.sql"));
+            EXPECT_FALSE(quill_script_waiting(script));
+        } else if (quill_script_waiting(script)) {
+            steps.emplace_back("(waits)");
+        } else {
+            break;
+        }
+    }
+    EXPECT_FALSE(quill_script_waiting(script));
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "(waits)", "stmt 1-1 [3,12) ; |select 1;|", "(waits)", "(waits)",
+                         "stmt 2-2 [13,22) ; |select 2;|", "(waits)", "cmd 3 echo(a)",
+                         "stmt 4-4 [31,49) ; |copy t from stdin;|", "row 5 |1|", "(waits)",
+                         "end 5-6 |\\.|", "input-end 6 open=0@0 if=0"}));
+    quill_script_destroy(script);
+}
+
 }  // namespace
 }  // namespace quillscan::testing
