@@ -14,9 +14,7 @@ const wasmSizeLimit = 150 * 1024; // gzip bytes the package promises
 
 function exportLayer() {
   const folder = join(pkg, 'src', 'wasm');
-  // The stack pointer is exported (a mutable global) for a waiting Splitter's stack to be set
-  // aside (note [waiting for input] in session.cpp).
-  const flags = ['-I', join(repo, 'include'), '-Wall', '-Wextra', '-Werror', '-mmutable-globals'];
+  const flags = ['-I', join(repo, 'include'), '-Wall', '-Wextra', '-Werror'];
   // memory_ops.cpp alone uses bulk memory: wasm-ld would take it, in a file with thread-local
   // data (errno), for a module with threads. For the same reason it stays out of the link-time
   // optimisation, which would join it to that data in one unit.
@@ -58,75 +56,17 @@ async function compileAll(clang, units) {
 
 function link(clang, objectFiles, output) {
   // No -O here: clang would then run binaryen's optimiser by itself when it is on PATH
-  // (--lto-O3 is the link-time optimisation's own level). The names stay for the asyncify
+  // (--lto-O3 is the link-time optimisation's own level). The names stay for the optimiser's
   // step, which strips them.
   run(clang, [...targetFlags, '-mexec-model=reactor', ...objectFiles, '-o', output,
-    '-Wl,-z,stack-size=1048576', '-Wl,--export=__stack_pointer', '-flto', '-Wl,--lto-O3']);
+    '-Wl,-z,stack-size=1048576', '-flto', '-Wl,--lto-O3']);
 }
 
-// The function names of a module, from its "name" section (demangled, as wasm-ld writes them
-// and binaryen's lists name them).
-function functionNames(bytes) {
-  let at = 8;
-  const u32 = () => {
-    let value = 0;
-    for (let shift = 0; ; shift += 7) {
-      const byte = bytes[at++];
-      value += (byte & 0x7f) * 2 ** shift;
-      if (byte < 0x80) return value;
-    }
-  };
-  const names = [];
-  while (at < bytes.length) {
-    const id = bytes[at++];
-    const size = u32();
-    const end = at + size;
-    if (id === 0) {
-      const nameLength = u32();
-      const sectionName = Buffer.from(bytes.subarray(at, at + nameLength)).toString();
-      at += nameLength;
-      if (sectionName === 'name') {
-        while (at < end) {
-          const sub = bytes[at++];
-          const subSize = u32();
-          const subEnd = at + subSize;
-          if (sub === 1) {
-            for (let count = u32(); count > 0; --count) {
-              u32();
-              const length = u32();
-              names.push(Buffer.from(bytes.subarray(at, at + length)).toString());
-              at += length;
-            }
-          }
-          at = subEnd;
-        }
-      }
-    }
-    at = end;
-  }
-  return names;
-}
-
-// note [waiting for input] in session.cpp: asyncify instruments the functions that can be on
-// the stack when a Splitter's reader waits, and only those: the calls from the export layer's
-// run down the reader's item loop to the line source's read callback. Whatever of that path
-// link-time inlining left as functions of their own is named here; everything else (the
-// lexer, the statement and command handling, the layer's records) never waits and is left as
-// it is, so split() pays for the instrumentation only where a line is read.
-const waitPath = [
-  'qs_session_run', 'quill_script_next', 'quillscan::script::reader::next(',
-  'quillscan::script::reader::step(', 'quillscan::script::reader::set_up_next_line(',
-  'quillscan::script::reader::read_data_line(', 'quillscan::script::line_source::next(',
-  'quillscan::script::line_source::fill(', 'quillscan_js::(anonymous namespace)::read_input(',
-];
-
-function asyncify(input, output) {
-  const names = functionNames(readFileSync(input)).filter((name) => waitPath.some((start) => name.startsWith(start)));
-  for (const needed of ['qs_session_run', 'quillscan_js::(anonymous namespace)::read_input('])
-    if (!names.some((name) => name.startsWith(needed))) throw new Error(`asyncify: ${needed} is not in the module`);
-  run(tool('WASM_OPT', ['wasm-opt']), [input, '-o', output, '--enable-mutable-globals', '--asyncify',
-    '--pass-arg=asyncify-imports@quillscan.wait_input', `--pass-arg=asyncify-onlylist@${names.join(',')}`,
-    '-O2', '--strip-producers', ...(process.env.QUILLSCAN_WASM_NAMES ? ['-g'] : ['--strip-debug'])]);
+// binaryen's optimiser over the linked module (it shrinks what LLVM leaves); the names go
+// unless QUILLSCAN_WASM_NAMES asks for them (for a profile).
+function optimise(input, output) {
+  run(tool('WASM_OPT', ['wasm-opt']), [input, '-o', output, '-O2', '--strip-producers',
+    ...(process.env.QUILLSCAN_WASM_NAMES ? ['-g'] : ['--strip-debug'])]);
 }
 
 function assemble() {
@@ -157,7 +97,7 @@ mkdirSync(dist, { recursive: true });
 const wasm = join(dist, 'quillscan.wasm');
 const linked = join(build, 'quillscan-linked.wasm');
 link(clang, objectFiles, linked);
-asyncify(linked, wasm);
+optimise(linked, wasm);
 assemble();
 const bytes = readFileSync(wasm);
 const gzipped = gzipSync(bytes, { level: 9 }).length;

@@ -309,21 +309,16 @@ function items(sql, options) {
 
 // Sessions of Splitters that were dropped without end() are released with them.
 const abandoned = typeof FinalizationRegistry === 'function'
-  ? new FinalizationRegistry(({ session, unwindData, generation }) => {
+  ? new FinalizationRegistry(({ session, generation }) => {
     if (!runtime.exports || runtime.generation !== generation) return;
     runtime.exports.qs_session_destroy(session);
-    runtime.exports.qs_free(unwindData);
   })
   : null;
-
-// Room for the locals of the reader's frames while it waits for input.
-const UNWIND_BYTES = 64 * 1024;
 
 /** Splits a script that comes in chunks cut anywhere: push() each chunk, then end(). */
 class Splitter {
   #settings;
-  #state = null;        // { session, unwindData, generation }: the session in the module
-  #stack = null;        // a waiting reader's stack: { depth, bytes } (note [waiting for input])
+  #state = null;        // { session, generation }: the session in the module
   #fromString = null;   // whether the chunks are strings; fixed by the first chunk
   #heldSurrogate = '';  // a string chunk's last unit when it begins a surrogate pair
   #decode = null;
@@ -333,8 +328,7 @@ class Splitter {
     this.#settings = readOptions(options);
     guarded((lib) => {
       const session = createSession(lib, this.#settings, 0, true);
-      const unwindData = lib.qs_alloc(UNWIND_BYTES);
-      this.#state = { session, unwindData, generation: runtime.generation };
+      this.#state = { session, generation: runtime.generation };
     });
     abandoned?.register(this, this.#state, this);
   }
@@ -344,38 +338,13 @@ class Splitter {
     if (runtime.generation !== this.#state.generation) throw new Error('quillscan: this Splitter belongs to a library instance that is gone (it stopped, or init() loaded another); make a new one');
   }
 
-  // Runs the reader until it has read every byte pushed (it then waits, its stack set aside)
-  // or, after end(), yielded its last item; the items go to out.
+  // Runs the reader until it has read every byte pushed (note [waiting for input] in
+  // src/wasm/session.cpp) or, after end(), yielded its last item; the items go to out.
   #run(lib, out) {
-    const { session, unwindData } = this.#state;
+    const { session } = this.#state;
     for (;;) {
-      const base = lib.__stack_pointer.value;
-      if (this.#stack) {
-        // Back where the reader waited: its frames' bytes in place, then asyncify's rewind.
-        new Uint8Array(lib.memory.buffer).set(this.#stack.bytes, this.#stack.depth);
-        lib.__stack_pointer.value = this.#stack.depth;
-        this.#stack = null;
-        lib.asyncify_start_rewind(unwindData);
-      } else {
-        const words = new Uint32Array(lib.memory.buffer, unwindData, 2);
-        words[0] = unwindData + 8;
-        words[1] = unwindData + UNWIND_BYTES;
-      }
-      runtime.waiting = this.#state;
-      try {
-        lib.qs_session_run(session);
-      } finally {
-        runtime.waiting = null;
-      }
-      const waits = lib.asyncify_get_state() === ASYNCIFY_UNWINDING;
-      if (waits) {
-        // The frames below the stack pointer are the waiting reader's; other calls would
-        // overwrite them, so they are kept here until the next chunk comes.
-        lib.asyncify_stop_unwind();
-        const depth = lib.__stack_pointer.value;
-        this.#stack = { depth, bytes: new Uint8Array(lib.memory.buffer).slice(depth, base) };
-        lib.__stack_pointer.value = base;
-      }
+      lib.qs_session_run(session);
+      const waits = lib.qs_session_waiting(session) !== 0;
       const count = lib.qs_session_count(session);
       if (count > 0) {
         readBatch(lib, session, count, out, false, null, this.#fromString === false, this.#decode);
@@ -430,7 +399,7 @@ class Splitter {
     this.#live();
     return guarded((lib) => {
       const out = [];
-      const { session, unwindData } = this.#state;
+      const { session } = this.#state;
       try {
         if (this.#heldSurrogate) {
           const bytes = encoder.encode(this.#heldSurrogate);
@@ -445,10 +414,7 @@ class Splitter {
       } finally {
         this.#ended = true;
         abandoned?.unregister(this);
-        if (runtime.exports === lib) {
-          lib.qs_session_destroy(session);
-          lib.qs_free(unwindData);
-        }
+        if (runtime.exports === lib) lib.qs_session_destroy(session);
       }
       return out;
     });

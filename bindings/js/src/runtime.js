@@ -5,8 +5,6 @@
 /** Raised by the module's exit call: the library met a fatal condition (memory exhausted). */
 class LibraryExit extends Error {}
 
-const ASYNCIFY_UNWINDING = 1;
-const ASYNCIFY_REWINDING = 2;
 const WASI_EBADF = 8;
 const WASI_ENOSYS = 52;
 
@@ -16,7 +14,6 @@ const runtime = {
   generation: 0,   // counts instances, so that handles of a lost instance are known as such
   stderr: '',      // what the library wrote before a failure
   loadError: null, // why loading failed, reported by every call until init() succeeds
-  waiting: null,   // the Splitter whose reader runs now, the one that may wait for input
 };
 
 function systemImports(module) {
@@ -37,18 +34,6 @@ function systemImports(module) {
     },
     proc_exit(code) {
       throw new LibraryExit(`exit status ${code}`);
-    },
-    // note [waiting for input] in src/wasm/session.cpp: a Splitter's reader has read every byte
-    // pushed so far. Unwinds the reader's stack to the Splitter, or ends the rewind that brings
-    // it back once more bytes are there.
-    wait_input() {
-      const lib = runtime.exports;
-      if (lib.asyncify_get_state() === ASYNCIFY_REWINDING) {
-        lib.asyncify_stop_rewind();
-        return;
-      }
-      if (!runtime.waiting) throw new LibraryExit('the reader waited for input outside a Splitter');
-      lib.asyncify_start_unwind(runtime.waiting.unwindData);
     },
   };
   const imports = {};

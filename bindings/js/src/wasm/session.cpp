@@ -20,15 +20,8 @@
 // yardstick runs the same layer natively).
 #if defined(__wasm__)
 #define QS_EXPORT(name) extern "C" __attribute__((export_name(#name)))
-// note [waiting for input]: a Splitter's reader asks for bytes that have not been pushed yet.
-// The module is built with binaryen's asyncify over the reader's functions, so this import can
-// unwind the reader's call stack back to JavaScript and rewind it when the next chunk comes;
-// src/api.js does both. It returns once bytes or the end may be there: the caller looks again.
-extern "C" __attribute__((import_module("quillscan"), import_name("wait_input"))) void
-qs_wait_input(void);
 #else
 #define QS_EXPORT(name) extern "C"
-static void qs_wait_input(void) {}
 #endif
 
 namespace quillscan_js {
@@ -66,6 +59,7 @@ struct session {
     bool streaming = false;          // the input comes by push
     bool ended = false;              // no more input comes
     bool finished = false;           // the reader has yielded its last item
+    bool waiting = false;            // the last run stopped for bytes not yet pushed
     data_block data;                 // a COPY block in progress
     std::vector<record> records;     // the batch being written
     std::string arena;               // texts of the batch
@@ -75,11 +69,11 @@ struct session {
     int64_t tail_index = 0;          // the UTF-16 index of ascii_tail
 };
 
-// A Splitter's read callback: the next bytes pushed. With nothing pushed it waits (note
-// [waiting for input]); no local here points into pending across the wait.
+// A Splitter's read callback: the next bytes pushed. With nothing pushed before the input's
+// end, the reader waits (note [waiting for input]).
 ptrdiff_t read_input(void *handle, char *buffer, size_t capacity) {
     auto &s = *static_cast<session *>(handle);
-    while (s.pending.empty() && !s.ended) qs_wait_input();
+    if (s.pending.empty()) return s.ended ? 0 : QUILL_SCRIPT_READ_WAIT;
     const size_t count = std::min(capacity, s.pending.size());
     std::memcpy(buffer, s.pending.data(), count);
     s.pending.erase(0, count);
@@ -377,20 +371,31 @@ QS_EXPORT(qs_session_end_input) void qs_session_end_input(session *s) {
     s->ended = true;
 }
 
-// Reads items until a batch is full or the reader has yielded its last; the count of records in
-// the batch. A Splitter's session may wait for input inside (note [waiting for input]): the
-// records written before it waited are there to read all the same (qs_session_count).
+// Reads items until a batch is full, the reader has yielded its last, or (a Splitter's session)
+// it has read every byte pushed; the count of records in the batch.
+// note [waiting for input]: with nothing pushed that it has not read, and the input not ended,
+// the read callback says so (QUILL_SCRIPT_READ_WAIT) and the reader stops where it is, with
+// the bytes of a line not yet whole kept; a run after the next push goes on from there.
 QS_EXPORT(qs_session_run) size_t qs_session_run(session *s) {
     using namespace quillscan_js;
     script_item item;
+    s->waiting = false;
     while (!s->finished && !batch_full(*s)) {
         if (!quill_script_next(s->script, &item)) {
-            s->finished = true;
+            if (quill_script_waiting(s->script))
+                s->waiting = true;
+            else
+                s->finished = true;
             break;
         }
         add_item(*s, item);
     }
     return s->records.size();
+}
+
+// Whether the last run stopped for bytes not yet pushed (note [waiting for input]).
+QS_EXPORT(qs_session_waiting) int qs_session_waiting(session *s) {
+    return s->waiting ? 1 : 0;
 }
 
 QS_EXPORT(qs_session_count) size_t qs_session_count(session *s) {
