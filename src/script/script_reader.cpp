@@ -316,7 +316,8 @@ bool reader::set_up_next_line(input_frame &frame) {
 
 void reader::scan_once(input_frame &frame) {
     const std::size_t before = frame.query->len;
-    const std::int64_t from = line_offset(frame);
+    // Where the scan starts matters only to a statement not yet begun.
+    const std::int64_t from = frame.place.first_line == 0 ? line_offset(frame) : 0;
     continuation_kind cont = CONT_NONE;
     const scan_outcome outcome = quill_scan(frame.ctx, frame.query, &cont);
     if (frame.query->len > before) {
