@@ -1,6 +1,6 @@
 // What the matching loop needs from the rules: the action of a matched rule, which the rules
-// layer defines; the engine knows nothing else of them. (The loop itself inlines the rules'
-// dispatcher, rule_dispatch.h, with the condition a run starts in.)
+// layer defines; the engine knows nothing else of them. (The condition a run starts in the loop
+// reads from rule_dispatch.h, with the dispatcher it inlines.)
 #pragma once
 
 #include "quillscan/quillscan_engine.h"
