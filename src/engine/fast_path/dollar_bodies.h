@@ -20,15 +20,19 @@ inline bool searchable(const stop_set &set, const char *tag) {
 
 // The first place in [from, end) where the delimiter that closes the body stands, or end; from
 // is a token start, floor the start of the text. Places are looked at only where the delimiter's
-// first two bytes stand, and compared as the delimiter's action compares them.
+// first two bytes stand, and compared as the delimiter's action compares them. No delimiter
+// begins at the last byte, so the pair search, which looks at the byte after each place, stops
+// there and reads nothing from end on: the text may be a caller's, with no end marker.
 inline const char *closing_delimiter(const quill_scan_context *ctx, const char *from,
                                      const char *end, const char *floor) {
     const char *tag = ctx->dollar_tag;
     const auto length = static_cast<int>(std::strlen(tag));
+    if (end - from < 2) return end;
+    const char *last = end - 1;
     for (;;) {
-        from = find_pair(from, end, floor, tag[0], tag[1]);
-        if (from == end || (end - from >= length && rules::closes_dollar_quote(ctx, from, length)))
-            return from;
+        from = find_pair(from, last, floor, tag[0], tag[1]);
+        if (from == last) return end;
+        if (end - from >= length && rules::closes_dollar_quote(ctx, from, length)) return from;
         ++from;
     }
 }
