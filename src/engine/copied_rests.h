@@ -22,31 +22,45 @@ inline bool rest_may_be_copied(int condition) {
 #endif
 }
 
+#if QUILLSCAN_FAST_PATH
+// Where a run in condition (one for which rest_may_be_copied holds) from start, a token start in
+// the text that begins at floor, stops copying before end, or end: at its first stop, unless
+// the first byte is one or the condition's run finder meets one before end; in a dollar quote,
+// at the delimiter, past every dollar before it. Reads no byte outside [floor, end).
+inline const char *copied_run_stop(const quill_scan_context *ctx, int condition, const char *start,
+                                   const char *end, const char *floor) {
+    const fast_path::stop_set &set = fast_path::stop_sets[condition];
+    const char *stop = start;
+    if (!set.scan[static_cast<unsigned char>(*start)]) {
+        stop = storage_of(ctx->engine)->fast.finders[condition](set, start, end, floor);
+        if (stop == end) return end;
+    }
+    if (fast_path::searchable(set, ctx->dollar_tag))
+        return fast_path::closing_delimiter(ctx, start, end, floor);
+    return stop;
+}
+
+// Whether the engine copies ahead at all: the fast path is on, the first run's set-up is done,
+// and echoes are coalesced.
+inline bool copies_ahead(engine_state *engine) {
+    return storage_of(engine)->fast.on && engine->initialized && rules::coalesce_echoes;
+}
+#endif
+
 // The end of the data when a run on buffer, the current one, in condition (one for which
 // rest_may_be_copied holds), would copy every byte from the position up to it and then meet the
 // end of input (note [copied to the end] in the loop); otherwise nullptr. That is the loop's own
 // first step, taken as it takes it: the first run's set-up is done, the fast path is on for the
-// buffer, the first byte is no stop, and the condition's run finder meets none before the end;
-// in a dollar quote, the delimiter stands nowhere before it.
+// buffer, and the run copies up to the end (copied_run_stop).
 // The held byte is written back first, as every run begins.
 inline char *copied_rest_end(engine_state *engine, source_buffer *buffer, int condition) {
 #if QUILLSCAN_FAST_PATH
-    const fast_path::stop_set &set = fast_path::stop_sets[condition];
-    const fast_path::settings &fast = storage_of(engine)->fast;
-    if (!fast.on || !engine->initialized || buffer->refill != 0 || !rules::coalesce_echoes)
-        return nullptr;
+    if (!copies_ahead(engine) || buffer->refill != 0) return nullptr;
     char *start = engine->position;
     *start = engine->held_byte;
     char *end = buffer->bytes + engine->data_count;
-    if (!set.scan[static_cast<unsigned char>(*start)] &&
-        fast.finders[condition](set, start, end, buffer->bytes) == end)
-        return end;
-    // In a dollar quote the run goes on up to the delimiter, past every dollar before it.
     const auto *ctx = static_cast<const quill_scan_context *>(engine->extra);
-    if (fast_path::searchable(set, ctx->dollar_tag) &&
-        fast_path::closing_delimiter(ctx, start, end, buffer->bytes) == end)
-        return end;
-    return nullptr;
+    return copied_run_stop(ctx, condition, start, end, buffer->bytes) == end ? end : nullptr;
 #else
     (void)engine;
     (void)buffer;

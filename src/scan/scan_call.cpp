@@ -9,6 +9,7 @@
 #include "quillscan/quillscan_shared.h"
 #include "scan_fatal.h"
 #include "used_up_buffers.h"
+#include "whole_lines.h"
 
 namespace {
 
@@ -128,3 +129,48 @@ extern "C" scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_bu
             scan::scan_fatal("invalid yylex result\n");
     }
 }
+
+namespace quillscan::scan {
+
+std::size_t copyable_length(quill_scan_context *ctx, KXExpBuffer query_buf, const char *text,
+                            std::size_t length, int encoding) {
+#if QUILLSCAN_FAST_PATH
+    const context_storage *storage = storage_of(ctx);
+    const int condition = ctx->saved_condition;
+    // A statement not yet begun notes where it starts, which a scan does.
+    if (length == 0 || ctx->line_buffer != nullptr || ctx->expansion_stack != nullptr ||
+        encoding != storage->checked_encoding || !storage->checked_safe ||
+        static_cast<unsigned>(condition) >= condition_count ||
+        line_end_rows[condition].like_normal || !engine::rest_may_be_copied(condition) ||
+        !engine::copies_ahead(ctx->engine) || query_buf->len == 0 ||
+        query_buf->len <= ctx->statement_start)
+        return 0;
+    // No stop, delimiter or pair spans a line feed, so each line of the bytes before the first
+    // stop would be copied whole by its own scan.
+    const char *stop = engine::copied_run_stop(ctx, condition, text, text + length, text);
+    return static_cast<std::size_t>(stop - text);
+#else
+    (void)ctx;
+    (void)query_buf;
+    (void)text;
+    (void)length;
+    (void)encoding;
+    return 0;
+#endif
+}
+
+void append_copied_lines(quill_scan_context *ctx, KXExpBuffer query_buf, const char *text,
+                         std::size_t length, int encoding, bool standard_strings,
+                         continuation_kind *cont) {
+    // What a set-up keeps, and a scan's own start.
+    ctx->encoding = encoding;
+    ctx->standard_strings = standard_strings;
+    ctx->encoding_is_safe = true;
+    ctx->output = query_buf;
+    ctx->last_start_offset = -1;
+    if (!kxsupport::append_fitting(query_buf, text, length))
+        appendBinaryKXExpBuffer(query_buf, text, length);
+    line_end(ctx, query_buf, cont);
+}
+
+}  // namespace quillscan::scan

@@ -1,6 +1,7 @@
 // Differential fuzz target for the fast path: the same input through the table engine alone
 // and with the fast path in front of it must give the same results after every call: outcome,
-// continuation, query buffer, lexical state, and the same callbacks in the same order.
+// continuation, query buffer, lexical state, and the same callbacks in the same order. With the
+// fast path, lines that the lexer would copy whole are taken without a set-up where it allows.
 //
 // Input layout: byte 0 picks the encoding, byte 1 holds flags, byte 2 the starting condition
 // and the number of variable definitions, byte 3 the stream settings of the engine pass; the
@@ -21,6 +22,7 @@
 #include "quillscan/quillscan.h"
 #include "quillscan/quillscan_engine.h"
 #include "quillscan/quillscan_shared.h"
+#include "whole_lines.h"
 
 namespace {
 
@@ -114,7 +116,33 @@ std::string scan_session(session &s, bool fast) {
     ctx->saved_condition = s.condition;
     if (s.condition == 7) ctx->dollar_tag = copy_of("$q$");
     KXExpBuffer query = createKXExpBuffer();
-    for (std::string_view line_view : s.lines) {
+    const char *input_end =
+        s.lines.empty() ? nullptr : s.lines.back().data() + s.lines.back().size();
+    for (std::size_t at = 0; at < s.lines.size(); ++at) {
+        if (fast) {
+            // The lines that the lexer says one scan each would copy whole, as the script
+            // reader takes them from the rest of the input: each must log what its scan logs.
+            const std::string_view rest(s.lines[at].data(),
+                                        static_cast<std::size_t>(input_end - s.lines[at].data()));
+            const std::size_t limit =
+                quillscan::scan::copyable_length(ctx, query, rest.data(), rest.size(), s.encoding);
+            for (; at + 1 < s.lines.size(); ++at) {
+                const std::string_view line = s.lines[at];
+                if (static_cast<std::size_t>(line.data() + line.size() - rest.data()) >= limit)
+                    break;
+                continuation_kind cont = CONT_NONE;
+                quillscan::scan::append_copied_lines(ctx, query, line.data(), line.size(),
+                                                     s.encoding, (s.flags & standard_strings) != 0,
+                                                     &cont);
+                s.log += "outcome " + std::to_string(OUTCOME_INCOMPLETE) + " " +
+                         std::to_string(cont) + " \"" +
+                         printable(std::string_view(query->data, query->len), 4096) + "\" " +
+                         state_of(ctx) + " start " +
+                         std::to_string(quill_scan_last_start_offset(ctx)) + "\n";
+                if (query->len != 0) appendKXExpBufferChar(query, '\n');
+            }
+        }
+        const std::string_view line_view = s.lines[at];
         char *line = static_cast<char *>(std::malloc(line_view.empty() ? 1 : line_view.size()));
         std::memcpy(line, line_view.data(), line_view.size());
         quill_scan_setup(ctx, line, static_cast<int>(line_view.size()), s.encoding,

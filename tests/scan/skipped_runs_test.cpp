@@ -2,16 +2,20 @@
 // semicolon), or a line inside a comment, a literal or a body that one copied run takes whole,
 // does not run the matching loop: it must leave the engine, the line's buffer, the context and
 // the query buffer exactly as a run of the loop leaves them, in every condition and on both
-// engine paths.
+// engine paths. Lines that the lexer lets a caller append without setting them up must leave
+// what setting up, scanning and finishing each leaves.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/lexer_harness.h"
 #include "conditions.h"
 #include "engine_storage.h"
 #include "function_body_actions.h"
+#include "whole_lines.h"
 
 namespace quillscan {
 namespace {
@@ -210,6 +214,122 @@ TEST(WholeLine, LeavesWhatTheMatchingLoopLeaves) {
                 }
             }
         }
+    }
+}
+
+// What the lexer keeps from one line to the next; an appended line must leave it as a scan
+// leaves it.
+std::string kept_state(const lexer &lx) {
+    const quill_scan_context *ctx = lx.ctx;
+    return std::to_string(ctx->saved_condition) + " " + std::to_string(ctx->paren_level) + " " +
+           std::to_string(ctx->comment_level) + " " +
+           (ctx->dollar_tag != nullptr ? ctx->dollar_tag : "-") + " " +
+           std::to_string(ctx->last_start_offset) + " " + std::to_string(ctx->statement_start) +
+           " " + std::to_string(ctx->body_watch) + "/" + std::to_string(ctx->body_level) + " " +
+           std::to_string(ctx->encoding) + " " + std::to_string(ctx->standard_strings) + " |" +
+           lx.text() + "|";
+}
+
+TEST(LinesWithoutSetUp, LeaveWhatTheirScansLeave) {
+    // Lines of bodies, comments and literals with the stops that end them (the delimiter after
+    // foreign ones, a comment's end after a lone star and slash, a quote after a doubled one,
+    // a backslash), and bytes that end nothing there (semicolons, NULs, line ends).
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "a\nb $x$ c\n$\nd $q$ e\nf",
+        "x * y\n/ z\n\n*/ w\nv",
+        "it''s\nno\\w\n\n' end\n",
+        "a\0b\nc;d:e\n\" f\n",
+        "\n\n\nlast",
+    };
+    for (bool fast : {true, false}) {
+        for (bool holds_text : {false, true}) {
+            for (int condition = 0; condition < condition_count; ++condition) {
+                for (const std::string &text : texts) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << (fast ? "fast " : "tables ") << condition_names[condition]
+                                 << (holds_text ? " after text" : "") << " "
+                                 << ::testing::PrintToString(text));
+                    lexer appended;  // the lines the lexer allows appended without a set-up
+                    lexer scanned;   // every line set up, scanned and finished
+                    for (lexer *lx : {&appended, &scanned}) {
+                        engine::use_fast_path(lx->ctx->engine, fast);
+                        lx->scan_line("");  // the engine's first run is behind it
+                        if (holds_text) appendBinaryKXExpBuffer(lx->query, "q", 1);
+                        lx->ctx->saved_condition = condition;
+                        if (condition == IN_DOLLAR_STRING) lx->ctx->dollar_tag = strdup("$q$");
+                    }
+                    const std::size_t limit = scan::copyable_length(
+                        appended.ctx, appended.query, text.data(), text.size(), CW_ENC_UTF8);
+                    if (!fast || !holds_text) {
+                        EXPECT_EQ(limit, 0u);
+                    }
+                    std::vector<std::string> lines;
+                    for (std::size_t at = 0;;) {
+                        const std::size_t lf = text.find('\n', at);
+                        lines.push_back(text.substr(at, lf == std::string::npos ? lf : lf - at));
+                        if (lf == std::string::npos) break;
+                        at = lf + 1;
+                    }
+                    std::size_t line = 0;
+                    for (std::size_t end = lines[0].size(); end < limit && end < text.size();
+                         end += 1 + lines[++line].size()) {
+                        SCOPED_TRACE(::testing::Message() << "line " << line);
+                        for (lexer *lx : {&appended, &scanned})
+                            appendKXExpBufferChar(lx->query, '\n');
+                        continuation_kind cont = static_cast<continuation_kind>(-1);
+                        scan::append_copied_lines(appended.ctx, appended.query, lines[line].data(),
+                                                  lines[line].size(), CW_ENC_UTF8, true, &cont);
+                        const std::vector<scan_step> steps = scanned.scan_line(lines[line]);
+                        ASSERT_EQ(steps.size(), 1u);
+                        EXPECT_EQ(scan_step({OUTCOME_INCOMPLETE, cont, appended.text()}), steps[0]);
+                        ASSERT_EQ(kept_state(appended), kept_state(scanned));
+                    }
+                    // What follows goes on alike.
+                    const std::vector<std::string> rest(lines.begin() + line, lines.end());
+                    EXPECT_EQ(appended.scan_lines(rest), scanned.scan_lines(rest));
+                    EXPECT_EQ(kept_state(appended), kept_state(scanned));
+                }
+            }
+        }
+    }
+}
+
+// Where the lines that may be appended end: before the stop that ends the construct, or that
+// the engine must look at, in each kind of construct; and nowhere in an encoding that masks,
+// in a statement not begun, or with a line set up.
+TEST(LinesWithoutSetUp, EndAtTheFirstStop) {
+    const struct {
+        int condition;
+        const char *tag;
+        const char *text;
+        std::size_t limit;
+    } cases[] = {
+        {IN_DOLLAR_STRING, "$q$", "a\nb $x$ c\nd $q$ e", 12},
+        {IN_DOLLAR_STRING, "$q$", "$q$", 0},
+        {IN_BLOCK_COMMENT, nullptr, "x * y\n/ z\n*/ w", 10},
+        {IN_BLOCK_COMMENT, nullptr, "x\n/* y", 2},
+        {IN_STRING, nullptr, "a;\n\\b\n' c", 6},
+        {IN_ESCAPE_STRING, nullptr, "a;\n\\b", 3},
+        {IN_QUOTED_IDENT, nullptr, "a'b\n\"", 4},
+        {NORMAL, nullptr, "a\nb", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << condition_names[c.condition] << " "
+                                          << ::testing::PrintToString(std::string(c.text)));
+        lexer lx;
+        lx.scan_line("");
+        appendBinaryKXExpBuffer(lx.query, "q", 1);
+        lx.ctx->saved_condition = c.condition;
+        if (c.tag != nullptr) lx.ctx->dollar_tag = strdup(c.tag);
+        const std::size_t length = std::strlen(c.text);
+        EXPECT_EQ(scan::copyable_length(lx.ctx, lx.query, c.text, length, CW_ENC_UTF8), c.limit);
+        EXPECT_EQ(scan::copyable_length(lx.ctx, lx.query, c.text, length, CW_ENC_SJIS), 0u);
+        lx.setup("x");
+        EXPECT_EQ(scan::copyable_length(lx.ctx, lx.query, c.text, length, CW_ENC_UTF8), 0u);
+        lx.finish();
+        lx.take();
+        EXPECT_EQ(scan::copyable_length(lx.ctx, lx.query, c.text, length, CW_ENC_UTF8), 0u);
     }
 }
 
