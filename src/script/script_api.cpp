@@ -7,6 +7,7 @@
 #include "include_files.h"
 #include "quillscan/quillscan_script.h"
 #include "script_reader.h"
+#include "table_engine_choice.h"
 
 struct quill_script {
     quillscan::script::reader reader;  // everything; the C handle only wraps it
@@ -30,6 +31,10 @@ extern "C" quill_script *quill_script_create(const quill_script_options *options
 
 extern "C" void quill_script_destroy(quill_script *script) {
     delete script;
+}
+
+void quillscan::script::use_table_engine(quill_script *script) {
+    script->reader.use_table_engine();
 }
 
 extern "C" bool quill_script_set_variable(quill_script *script, const char *name,

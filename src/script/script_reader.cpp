@@ -11,6 +11,7 @@
 
 #include "command_run.h"
 #include "copy_data.h"
+#include "engine_storage.h"
 #include "include_files.h"
 #include "lexing_settings.h"
 #include "scan_callbacks.h"
@@ -58,6 +59,7 @@ input_frame::input_frame(reader &owner_, std::string display_name, std::string i
       line_encoding(owner_.encoding()) {
     quill_scan_set_passthrough(ctx, this);
     quill_scan_set_options(ctx, owner_.scan_options());
+    if (owner_.table_engine()) engine::use_fast_path(ctx->engine, false);
 }
 
 input_frame::~input_frame() {

@@ -127,6 +127,9 @@ class reader {
     char *lookup(input_frame &frame, const char *name, substitution_quoting quoting);
     void lexer_warning(std::string message);
     const quill_scan_callbacks &callbacks() const { return callbacks_; }
+    // Inputs opened from now on are lexed by the table engine alone (table_engine_choice.h).
+    void use_table_engine() { table_engine_ = true; }
+    bool table_engine() const { return table_engine_; }
     const quill_script_options &options() const { return options_; }
     unsigned scan_options() const;
 
@@ -177,6 +180,7 @@ class reader {
     std::vector<const char *> arg_pointers_;            // its args, for script_item
     std::vector<std::size_t> arg_lengths_;              // their lengths
     bool stopped_ = false;                              // \q or ON_ERROR_STOP ended the run
+    bool table_engine_ = false;                         // for tests: no fast path
     bool read_waits_ = false;                           // a read said QUILL_SCRIPT_READ_WAIT
     input_frame *warning_frame_ = nullptr;              // where lexer warnings point
 };

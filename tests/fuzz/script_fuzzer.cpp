@@ -1,7 +1,8 @@
 // Fuzz target for the script reader: runs a script and the files it may include (held in
 // memory) and checks what a terminal promises about the items: nothing from a branch not taken,
-// no variable looked up there, offsets inside their file and in order; and, with a flag, that
-// sources which make the reader wait before every read give the same items.
+// no variable looked up there, offsets inside their file and in order; and that the table
+// engine alone gives the same items, read (with a flag) from sources which make the reader
+// wait before every read.
 //
 // Input layout: byte 0 picks the encoding, byte 1 holds flags; the rest splits at 0x1F into
 // files: the first is s.sql, the others f1.sql, f2.sql, ... which \i and \ir may name.
@@ -18,6 +19,7 @@
 #include "fuzz_check.h"
 #include "kxsupport/kxsupport.h"
 #include "quillscan/quillscan_script.h"
+#include "table_engine_choice.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ enum flag : unsigned {
     small_reads = 1u << 4,      // the source hands over a few bytes per read
     answers_lookups = 1u << 5,  // the caller's lookup knows every variable
     runs_backquotes = 1u << 6,  // the caller's backquote callback answers
-    waiting_reads = 1u << 7,    // the script runs again with a wait before every read
+    waiting_reads = 1u << 7,    // the table engine's run has a wait before every read
 };
 
 constexpr char file_separator = '\x1f';
@@ -228,7 +230,7 @@ constexpr int encodings[] = {CW_ENC_UTF8,   CW_ENC_SJIS,    CW_ENC_BIG5,   CW_EN
                              CW_ENC_LATIN1, CW_ENC_GB18030, CW_ENC_EUC_JP, CW_ENC_UTF8};
 
 // Runs the input's script as the flags say and checks each item; the items, described.
-std::vector<std::string> run_items(std::string_view input, bool waits) {
+std::vector<std::string> run_items(std::string_view input, bool waits, bool table_engine) {
     const unsigned flags = static_cast<unsigned char>(input[1]);
     run_state run;
     run.read_limit = (flags & small_reads) != 0 ? 1 + input[0] % 5 : 0;
@@ -259,6 +261,7 @@ std::vector<std::string> run_items(std::string_view input, bool waits) {
     options.user = &run;
 
     quill_script *script = quill_script_create(&options);
+    if (table_engine) quillscan::script::use_table_engine(script);
     quill_script_add_input(
         script, "s.sql",
         {read_file, close_file, new memory_file{pieces[0], 0, run.read_limit, run.waits}});
@@ -290,16 +293,15 @@ std::vector<std::string> run_items(std::string_view input, bool waits) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size < 2) return 0;
     const std::string_view input(reinterpret_cast<const char *>(data), size);
-    const std::vector<std::string> items = run_items(input, false);
-    if ((static_cast<unsigned char>(input[1]) & waiting_reads) != 0) {
-        const std::vector<std::string> waited = run_items(input, true);
-        for (size_t k = 0; k < std::max(items.size(), waited.size()); ++k) {
-            FUZZ_CHECK(k < items.size() && k < waited.size() && items[k] == waited[k],
-                       "item " + std::to_string(k) +
-                           " read with waits: " + (k < waited.size() ? waited[k] : "(none)") +
-                           "; without: " + (k < items.size() ? items[k] : "(none)") + " in " +
-                           printable(input));
-        }
+    const std::vector<std::string> items = run_items(input, false, false);
+    const bool waits = (static_cast<unsigned char>(input[1]) & waiting_reads) != 0;
+    const std::vector<std::string> again = run_items(input, waits, true);
+    for (size_t k = 0; k < std::max(items.size(), again.size()); ++k) {
+        FUZZ_CHECK(k < items.size() && k < again.size() && items[k] == again[k],
+                   "item " + std::to_string(k) + " on the table engine" +
+                       (waits ? ", read with waits: " : ": ") +
+                       (k < again.size() ? again[k] : "(none)") + "; with the fast path: " +
+                       (k < items.size() ? items[k] : "(none)") + " in " + printable(input));
     }
     return 0;
 }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 #include "quillscan/quillscan_script.h"
+#include "table_engine_choice.h"
 
 namespace quillscan::testing {
 
@@ -137,9 +138,10 @@ enum class reading {
 };
 
 // The items of one script named "s.sql", described; input-end lines are left out unless
-// with_input_end.
+// with_input_end. table_engine: lexed without the fast path.
 inline std::vector<std::string> run_script_once(const std::string &text, const run_settings &s,
-                                                bool with_input_end, reading how) {
+                                                bool with_input_end, reading how,
+                                                bool table_engine = false) {
     quill_script_options options;
     quill_script_options_init(&options);
     if (s.files != nullptr) {
@@ -149,6 +151,7 @@ inline std::vector<std::string> run_script_once(const std::string &text, const r
     }
     if (s.options) s.options(options);
     quill_script *script = quill_script_create(&options);
+    if (table_engine) script::use_table_engine(script);
     for (const auto &[name, value] : s.variables)
         quill_script_set_variable(script, name.c_str(), value.c_str());
     if (how == reading::in_place) {
@@ -180,8 +183,8 @@ inline std::vector<std::string> run_script_once(const std::string &text, const r
 }
 
 // The same, read through a callback. Where no callback of the test's sees the run, the bytes
-// read in place, and read by a source that makes the reader wait before every read, must give
-// the same items.
+// read in place, read by a source that makes the reader wait before every read, and lexed by
+// the table engine alone, must give the same items.
 inline std::vector<std::string> run_script(const std::string &text, const run_settings &s = {},
                                            bool with_input_end = false) {
     std::vector<std::string> items = run_script_once(text, s, with_input_end, reading::by_callback);
@@ -202,8 +205,11 @@ inline std::vector<std::string> run_script(const std::string &text, const run_se
             << "read with a wait before every read";
         if (s.files != nullptr) {
             EXPECT_EQ(s.files->opened, opened) << "opened with a wait before every read";
-            s.files->opened = std::move(opened);
+            s.files->opened.clear();
         }
+        EXPECT_EQ(run_script_once(text, s, with_input_end, reading::by_callback, true), items)
+            << "lexed by the table engine alone";
+        if (s.files != nullptr) s.files->opened = std::move(opened);
     }
     return items;
 }
