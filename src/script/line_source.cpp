@@ -77,6 +77,44 @@ line_source::status line_source::next(std::string_view &line) {
     }
 }
 
+bool line_source::whole_line_read() {
+    if (drop_bom_) return false;
+    const size_t unread = end_ - begin_;
+    if (unread > searched_ && std::memchr(data_ + begin_ + searched_, '\n', unread - searched_))
+        return true;
+    searched_ = unread;
+    return false;
+}
+
+line_source::line_run line_source::take_lines_within(size_t limit) {
+    line_run run;
+    if (drop_bom_) return run;
+    const char *start = data_ + begin_;
+    const size_t within = std::min(limit, end_ - begin_);
+    size_t line_begin = 0;
+    for (;;) {
+        const void *lf = std::memchr(start + line_begin, '\n', within - line_begin);
+        if (lf == nullptr) break;
+        const auto at = static_cast<size_t>(static_cast<const char *>(lf) - start);
+        if (at - line_begin > longest_line) break;  // next() reports it
+        ++run.count;
+        if (at > line_begin) {
+            run.last_filled = line_number_ + run.count;
+            run.filled_end = consumed_ + static_cast<std::int64_t>(at);
+        }
+        run.last_start = line_begin;
+        line_begin = at + 1;
+    }
+    if (run.count == 0) return run;
+    run.text = std::string_view(start, line_begin - 1);
+    line_start_ = consumed_ + static_cast<std::int64_t>(run.last_start);
+    begin_ += line_begin;
+    consumed_ += static_cast<std::int64_t>(line_begin);
+    searched_ = 0;
+    line_number_ += run.count;
+    return run;
+}
+
 // Left uninitialised: only bytes read are ever looked at, and zeroing a block for each input
 // costs a small input more than reading it.
 void line_source::grow(size_t capacity) {

@@ -35,6 +35,25 @@ class line_source {
     // valid and unchanged until the next call.
     status next(std::string_view &line);
 
+    // The bytes read and not yet handed out, a line not yet whole among them.
+    std::string_view unread() const { return {data_ + begin_, end_ - begin_}; }
+
+    // Whether a whole line is read and not yet handed out. Bytes it has looked at are not
+    // looked at again.
+    bool whole_line_read();
+
+    // The whole lines among the first limit unread bytes, handed out at once (note [lines
+    // copied whole] in the reader): the lines joined by their line feeds, their number, and the
+    // last one that is not empty. None when the first line does not end within them.
+    struct line_run {
+        std::string_view text;        // the lines, without the last one's line feed
+        long count = 0;               // how many
+        std::size_t last_start = 0;   // where the last one begins in text
+        long last_filled = 0;         // number of the last one that is not empty; 0 for none
+        std::int64_t filled_end = 0;  // one past its last byte in the file
+    };
+    line_run take_lines_within(size_t limit);
+
     long line_number() const { return line_number_; }        // of the last line returned
     std::int64_t line_start() const { return line_start_; }  // its offset in the file
     const std::string &error() const { return error_; }

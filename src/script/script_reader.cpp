@@ -2,6 +2,8 @@
 // scans once, or reads one row of data, so items come out in the order of the script and no
 // more than a line ahead of it. Per line: a line feed joins it to a statement in progress, the
 // line is set up with the settings in force, and scanning goes on until the line is used up.
+// Lines inside a body, a literal or a comment that hold nothing to stop the lexer go into the
+// statement whole, all those read in one step (note [lines copied whole]).
 #include "script_reader.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "lexing_settings.h"
 #include "scan_callbacks.h"
 #include "statement_gaps.h"
+#include "whole_lines.h"
 
 namespace quillscan::script {
 
@@ -271,16 +274,33 @@ void reader::step(input_frame &frame) {
         read_data_line(frame);
         return;
     }
-    if (!frame.line_set && !set_up_next_line(frame)) {
-        if (!read_waits_) input_ended(frame);
-        return;
+    if (!frame.line_set) {
+        if (!set_up_next_line(frame)) {
+            if (!read_waits_) input_ended(frame);
+            return;
+        }
+        if (!frame.line_set) return;  // the line went into the statement whole
     }
     scan_once(frame);
 }
 
-// Reads the next line into frame; false at the end of the input (or a read error, reported),
+// note [lines copied whole]: most lines of a function body, a long literal or a comment hold
+// nothing that ends it or stops the lexer there; such a line is appended to the statement as one
+// scan would copy it, without setting it up (whole_lines.h). The lexer decides; a line it turns
+// down is set up and scanned as any other.
+//
+// Reads the next line into frame (scanned already when it went into the statement whole, and
+// then not set up); false at the end of the input (or a read error, reported),
 // or with read_waits_ set when the source has nothing yet.
 bool reader::set_up_next_line(input_frame &frame) {
+    // note [lines copied whole]
+    bool may_copy = inside_quoted_construct(frame.continues) && frame.place.first_line != 0;
+    if (may_copy) {
+        const copied taken = take_copied_lines(frame);
+        if (taken == copied::lines) return true;
+        // The next line was there to look at and the lexer turned it down.
+        may_copy = taken == copied::no_whole_line;
+    }
     std::string_view line;
     switch (frame.lines.next(line)) {
         case line_source::status::line:
@@ -309,11 +329,56 @@ bool reader::set_up_next_line(input_frame &frame) {
     frame.line_base = frame.query->len;
     frame.line_had_command = false;
     if (frame.query->len != 0) appendKXExpBufferChar(frame.query, '\n');
+    frame.line_encoding = encoding_;
+    // A line not read whole before, cut by the end of a block (note [lines copied whole]).
+    if (may_copy && !line.empty() &&
+        scan::copyable_length(frame.ctx, frame.query, line.data(), line.size(), encoding_) ==
+            line.size()) {
+        continuation_kind cont = CONT_NONE;
+        scan::append_copied_lines(frame.ctx, frame.query, line.data(), line.size(), encoding_,
+                                  standard_strings_, &cont);
+        // As scan_once and line_done would leave it.
+        frame.place.last_line = frame.line_number;
+        frame.place.end = frame.line_start + static_cast<std::int64_t>(line.size());
+        frame.continues = cont;
+        note_line_end(frame, cont);
+        return true;
+    }
     quill_scan_setup(frame.ctx, line.data(), static_cast<int>(line.size()), encoding_,
                      standard_strings_);
     frame.line_set = true;
-    frame.line_encoding = encoding_;
     return true;
+}
+
+// The whole lines read that the lexer would copy whole, each with its own scan, taken at once
+// and appended as those scans would append them (note [lines copied whole]).
+reader::copied reader::take_copied_lines(input_frame &frame) {
+    if (!frame.lines.whole_line_read()) return copied::no_whole_line;
+    const std::string_view unread = frame.lines.unread();
+    const std::size_t limit =
+        scan::copyable_length(frame.ctx, frame.query, unread.data(), unread.size(), encoding_);
+    if (limit == 0) return copied::none;
+    const line_source::line_run run = frame.lines.take_lines_within(limit);
+    if (run.count == 0) return copied::none;
+    frame.line_base = frame.query->len + run.last_start;
+    appendKXExpBufferChar(frame.query, '\n');
+    continuation_kind cont = CONT_NONE;
+    scan::append_copied_lines(frame.ctx, frame.query, run.text.data(), run.text.size(), encoding_,
+                              standard_strings_, &cont);
+    // Every line of the run ends as the first does, which is all a line end notes.
+    frame.line_number = frame.lines.line_number() - run.count + 1;
+    note_line_end(frame, cont);
+    frame.line_number = frame.lines.line_number();
+    frame.line_start = frame.lines.line_start();
+    frame.line = run.text.substr(run.last_start);
+    frame.line_had_command = false;
+    frame.line_encoding = encoding_;
+    if (run.last_filled != 0) {
+        frame.place.last_line = run.last_filled;
+        frame.place.end = run.filled_end;
+    }
+    frame.continues = cont;
+    return copied::lines;
 }
 
 void reader::scan_once(input_frame &frame) {

@@ -158,6 +158,12 @@ class reader {
     void step(input_frame &frame);
     void read_data_line(input_frame &frame);
     bool set_up_next_line(input_frame &frame);
+    enum class copied {
+        lines,          // lines were taken
+        none,           // the next line is read whole, and the lexer would not copy it whole
+        no_whole_line,  // the next line is not read whole yet
+    };
+    copied take_copied_lines(input_frame &frame);
     void scan_once(input_frame &frame);
     void line_done(input_frame &frame, continuation_kind cont);
     void note_line_end(input_frame &frame, continuation_kind cont);

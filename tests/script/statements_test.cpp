@@ -53,6 +53,58 @@ INSTANTIATE_TEST_SUITE_P(
                     {"cmd 1 copy(t from stdin)", "row 2 |a|", "end 2-2 ||"}}),
     case_name);
 
+// Lines inside a body, a literal or a comment, which the reader mostly takes many at a time:
+// each keeps its place (the last line that added text, the line where what is left open at
+// the input's end began), and only the bytes that end the construct end it.
+class InsideConstructs : public ::testing::TestWithParam<script_case> {};
+
+TEST_P(InsideConstructs, LinesKeepTheirPlaces) {
+    EXPECT_EQ(run_script(GetParam().script, {}, true), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InsideConstructs,
+    ::testing::Values(
+        script_case{"BodyWithEmptyLinesBeforeItsEnd",
+                    "create function f() returns int as $$\nselect 1;\n\n\n$$ language sql;\nx",
+                    {"stmt 1-5 [0,66) ; |create function f() returns int as $$\nselect 1;\n\n\n$$ "
+                     "language sql;|",
+                     "open 6-6 [67,68) 1 |x|", "input-end 6 open=1@0 if=0"}},
+        // The input ends inside: the statement ends at its last line with text.
+        script_case{"BodyLeftOpenEndsAtItsLastText",
+                    "select 1;\nselect $$a\nb\n\n\n",
+                    {"stmt 1-1 [0,9) ; |select 1;|", "open 2-3 [10,22) 5 |select $$a\nb\n\n|",
+                     "input-end 5 open=5@2 if=0"}},
+        script_case{"LiteralLeftOpenSinceItsFirstLine",
+                    "select (1,\n'a\nb\nc\n",
+                    {"open 1-4 [0,17) 3 |select (1,\n'a\nb\nc|", "input-end 4 open=3@2 if=0"}},
+        script_case{"CommentLeftOpenSinceItsFirstLine",
+                    "/* a\nb\nc\n",
+                    {"open 1-3 [0,8) 2 |/* a\nb\nc|", "input-end 3 open=2@1 if=0"}},
+        // A star at one line's end and a slash at the next one's start close nothing.
+        script_case{
+            "CommentStarAndSlashOnTwoLines",
+            "select /* a *\n/ b\nc */ 1;\n",
+            {"stmt 1-3 [0,25) ; |select /* a *\n/ b\nc */ 1;|", "input-end 3 open=0@0 if=0"}},
+        script_case{
+            "NestedCommentsOverLines",
+            "select /* a /*\nb\n*/ c\nd */ 1;\n",
+            {"stmt 1-4 [0,29) ; |select /* a /*\nb\n*/ c\nd */ 1;|", "input-end 4 open=0@0 if=0"}},
+        script_case{
+            "ForeignTagsInsideABody",
+            "select $f$\n$x$ y $$\n$\n$f $f$;\n",
+            {"stmt 1-4 [0,29) ; |select $f$\n$x$ y $$\n$\n$f $f$;|", "input-end 4 open=0@0 if=0"}},
+        script_case{
+            "DoubledQuotesAndEscapesOverLines",
+            "select 'a\n''b\nc', E'd\ne\\\nf';\n",
+            {"stmt 1-5 [0,28) ; |select 'a\n''b\nc', E'd\ne\\\nf';|", "input-end 5 open=0@0 if=0"}},
+        // Semicolons and backslashes inside end nothing and begin no command.
+        script_case{"SemicolonsAndBackslashesInside",
+                    "select 'a;\n\\echo x\n', $$;\n\\q\n$$;\n",
+                    {"stmt 1-5 [0,32) ; |select 'a;\n\\echo x\n', $$;\n\\q\n$$;|",
+                     "input-end 5 open=0@0 if=0"}}),
+    case_name);
+
 TEST(Statements, OptionsTurnBodiesAndCommentsOff) {
     run_settings s;
     s.options = [](quill_script_options &o) {
