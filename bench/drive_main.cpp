@@ -20,12 +20,22 @@ namespace {
 
 constexpr quill_scan_callbacks no_callbacks = {nullptr, nullptr, nullptr};
 
-// Scans one line as a terminal does; returns the bytes of the statements it ended.
-size_t scan_line(quill_scan_context *ctx, KXExpBuffer query, std::string_view line, int encoding) {
+bool inside_construct(continuation_kind cont) {
+    return cont == CONT_COMMENT || cont == CONT_SINGLE_QUOTE || cont == CONT_DOUBLE_QUOTE ||
+           cont == CONT_DOLLAR_QUOTE;
+}
+
+// Scans one line as a terminal does; returns the bytes of the statements it ended. cont: what
+// the last line left open, and then what this one leaves.
+size_t scan_line(quill_scan_context *ctx, KXExpBuffer query, std::string_view line, int encoding,
+                 continuation_kind &cont) {
     if (query->len != 0) appendKXExpBufferChar(query, '\n');
+    if (inside_construct(cont) &&
+        quill_scan_append_whole_line(ctx, query, line.data(), static_cast<int>(line.size()),
+                                     encoding, true, &cont))
+        return 0;
     quill_scan_setup(ctx, line.data(), static_cast<int>(line.size()), encoding, true);
     size_t taken = 0;
-    continuation_kind cont;
     while (quill_scan(ctx, query, &cont) == OUTCOME_SEMICOLON) {
         taken += query->len;
         resetKXExpBuffer(query);
@@ -43,6 +53,7 @@ size_t stream_file(const char *path, int encoding) {
     quill_scan_context *ctx = quill_scan_create(&no_callbacks);
     quill_scan_set_options(ctx, QUILL_SCAN_SQL_BODIES | QUILL_SCAN_KEEP_LINE_COMMENTS);
     KXExpBuffer query = createKXExpBuffer();
+    continuation_kind cont = CONT_NONE;
     std::vector<char> block(256 * 1024);
     size_t kept = 0;  // bytes of a line that crossed the end of the last block
     size_t taken = 0;
@@ -60,13 +71,13 @@ size_t stream_file(const char *path, int encoding) {
             if (lf == nullptr) break;
             const size_t stop = static_cast<size_t>(static_cast<const char *>(lf) - block.data());
             taken += scan_line(ctx, query, std::string_view(block.data() + start, stop - start),
-                               encoding);
+                               encoding, cont);
             start = stop + 1;
         }
         if (got == 0) {
             if (start < end)
                 taken += scan_line(ctx, query, std::string_view(block.data() + start, end - start),
-                                   encoding);
+                                   encoding, cont);
             break;
         }
         std::memmove(block.data(), block.data() + start, end - start);

@@ -15,6 +15,11 @@ void note_statement(drive_record *record, KXExpBuffer query) {
     record->statements.push_back('\0');
 }
 
+bool inside_construct(continuation_kind cont) {
+    return cont == CONT_COMMENT || cont == CONT_SINGLE_QUOTE || cont == CONT_DOUBLE_QUOTE ||
+           cont == CONT_DOLLAR_QUOTE;
+}
+
 }  // namespace
 
 size_t drive(const script &s, const drive_options &options, drive_record *record) {
@@ -23,13 +28,21 @@ size_t drive(const script &s, const drive_options &options, drive_record *record
     quill_scan_set_passthrough(ctx, options.callback_context);
     KXExpBuffer query = createKXExpBuffer();
     size_t taken = 0;
+    continuation_kind cont = CONT_NONE;
     for (std::string_view line : s.lines) {
         // A terminal keeps the line break of a statement that goes on.
         if (query->len != 0) appendKXExpBufferChar(query, '\n');
+        // A line inside a body, a literal or a comment that one scan would copy whole goes in
+        // without a set-up, as the script reader takes it.
+        if (inside_construct(cont) &&
+            quill_scan_append_whole_line(ctx, query, line.data(), static_cast<int>(line.size()),
+                                         options.encoding, options.standard_strings, &cont)) {
+            if (record != nullptr) record->takes_statement.push_back(false);
+            continue;
+        }
         quill_scan_setup(ctx, line.data(), static_cast<int>(line.size()), options.encoding,
                          options.standard_strings);
         bool took = false;
-        continuation_kind cont;
         // A backslash command runs to the end of its line, where the command lexer would read
         // it; the rest of the line is left to that lexer.
         while (quill_scan(ctx, query, &cont) == OUTCOME_SEMICOLON) {

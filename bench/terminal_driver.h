@@ -1,5 +1,6 @@
-// Drives the library over a script as a terminal does: set up each line, scan until the line is
-// used up, finish it, and take every statement from the query buffer as it ends.
+// Drives the library over a script as a terminal does: offer each line whole (a line that one
+// scan would copy whole goes in without a set-up), else set it up, scan until the line is used
+// up, finish it, and take every statement from the query buffer as it ends.
 #pragma once
 
 #include <cstddef>

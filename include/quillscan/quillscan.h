@@ -91,6 +91,19 @@ scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_buf, continua
  * nothing. */
 void quill_scan_finish(quill_scan_context *ctx);
 
+/* With no line set up: when the line, set up with these arguments, would be copied whole into
+ * query_buf by the first scan, which would answer OUTCOME_INCOMPLETE at its end (a line inside
+ * a comment, a literal or a function body that holds nothing ending it or needing a look),
+ * appends it, sets *cont as that scan would, leaves the context as setting up, scanning and
+ * finishing the line would, and returns true. Otherwise it changes nothing and returns false,
+ * and the line is set up as usual. Reads no byte outside the length bytes at line. For a caller
+ * whose lines are mostly such, as in a long body: their set-up, scan and finish are saved. Only
+ * a line after one that ended inside a construct (CONT_COMMENT, CONT_SINGLE_QUOTE,
+ * CONT_DOUBLE_QUOTE, CONT_DOLLAR_QUOTE) can be such. */
+bool quill_scan_append_whole_line(quill_scan_context *ctx, KXExpBuffer query_buf, const char *line,
+                                  int length, int encoding, bool standard_strings,
+                                  continuation_kind *cont);
+
 /* Clears the lexical state: condition, parenthesis and comment depths, dollar-quote tag
  * (released), function-body levels. The line, any expansions and the options stay. */
 void quill_scan_reset(quill_scan_context *ctx);

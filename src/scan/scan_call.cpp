@@ -130,18 +130,32 @@ extern "C" scan_outcome quill_scan(quill_scan_context *ctx, KXExpBuffer query_bu
     }
 }
 
+extern "C" bool quill_scan_append_whole_line(quill_scan_context *ctx, KXExpBuffer query_buf,
+                                             const char *line, int length, int encoding,
+                                             bool standard_strings, continuation_kind *cont) {
+    if (length <= 0) return false;
+    const auto count = static_cast<std::size_t>(length);
+    if (quillscan::scan::copyable_length(ctx, query_buf, line, count, encoding) != count)
+        return false;
+    quillscan::scan::append_copied_lines(ctx, query_buf, line, count, encoding, standard_strings,
+                                         cont);
+    return true;
+}
+
 namespace quillscan::scan {
 
 std::size_t copyable_length(quill_scan_context *ctx, KXExpBuffer query_buf, const char *text,
                             std::size_t length, int encoding) {
 #if QUILLSCAN_FAST_PATH
-    const context_storage *storage = storage_of(ctx);
+    // Mostly the condition is a statement's, and says no at once. A statement not yet begun
+    // notes where it starts, which a scan does.
     const int condition = ctx->saved_condition;
-    // A statement not yet begun notes where it starts, which a scan does.
+    if (static_cast<unsigned>(condition) >= condition_count ||
+        line_end_rows[condition].like_normal || !engine::rest_may_be_copied(condition))
+        return 0;
+    const context_storage *storage = storage_of(ctx);
     if (length == 0 || ctx->line_buffer != nullptr || ctx->expansion_stack != nullptr ||
         encoding != storage->checked_encoding || !storage->checked_safe ||
-        static_cast<unsigned>(condition) >= condition_count ||
-        line_end_rows[condition].like_normal || !engine::rest_may_be_copied(condition) ||
         !engine::copies_ahead(ctx->engine) || query_buf->len == 0 ||
         query_buf->len <= ctx->statement_start)
         return 0;

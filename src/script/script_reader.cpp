@@ -331,12 +331,10 @@ bool reader::set_up_next_line(input_frame &frame) {
     if (frame.query->len != 0) appendKXExpBufferChar(frame.query, '\n');
     frame.line_encoding = encoding_;
     // A line not read whole before, cut by the end of a block (note [lines copied whole]).
-    if (may_copy && !line.empty() &&
-        scan::copyable_length(frame.ctx, frame.query, line.data(), line.size(), encoding_) ==
-            line.size()) {
-        continuation_kind cont = CONT_NONE;
-        scan::append_copied_lines(frame.ctx, frame.query, line.data(), line.size(), encoding_,
-                                  standard_strings_, &cont);
+    continuation_kind cont = CONT_NONE;
+    if (may_copy && quill_scan_append_whole_line(frame.ctx, frame.query, line.data(),
+                                                 static_cast<int>(line.size()), encoding_,
+                                                 standard_strings_, &cont)) {
         // As scan_once and line_done would leave it.
         frame.place.last_line = frame.line_number;
         frame.place.end = frame.line_start + static_cast<std::int64_t>(line.size());

@@ -333,5 +333,52 @@ TEST(LinesWithoutSetUp, EndAtTheFirstStop) {
     }
 }
 
+// The public call for one line: it takes a line only as its scan would take it, and leaves
+// everything alone when it does not.
+TEST(LinesWithoutSetUp, OneLineTakenOnlyWhereItsScanCopiesIt) {
+    const struct {
+        const char *opener;  // the line before, which leaves a construct open or not
+        const char *line;
+        bool taken;
+    } cases[] = {
+        {"select $$", " body; with 'quotes' \\ and : colons", true},
+        {"select $$", "end $$;", false},
+        {"select $f$", "a $$ b $x$", true},
+        {"select /* c", " more * comment / text", true},
+        {"select /* c", " end */ 1;", false},
+        {"select 'a", "b;c\\d", true},
+        {"select 'a", "b' 1;", false},
+        {"select E'a", "b\\n", false},
+        {"select \"a", "b;'c", true},
+        {"select (1,", "2);", false},
+        {"select $$", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.opener << " / " << c.line);
+        lexer appended;
+        lexer scanned;
+        for (lexer *lx : {&appended, &scanned}) {
+            lx->scan_line(c.opener);
+            appendKXExpBufferChar(lx->query, '\n');
+        }
+        const std::string before = kept_state(appended);
+        continuation_kind cont = static_cast<continuation_kind>(-1);
+        const int length = static_cast<int>(std::strlen(c.line));
+        ASSERT_EQ(quill_scan_append_whole_line(appended.ctx, appended.query, c.line, length,
+                                               CW_ENC_UTF8, true, &cont),
+                  c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(kept_state(appended), before);
+            EXPECT_EQ(cont, static_cast<continuation_kind>(-1));
+            continue;
+        }
+        const std::vector<scan_step> steps = scanned.scan_line(c.line);
+        EXPECT_EQ(steps, std::vector<scan_step>({{OUTCOME_INCOMPLETE, cont, appended.text()}}));
+        EXPECT_EQ(kept_state(appended), kept_state(scanned));
+        EXPECT_FALSE(quill_scan_append_whole_line(appended.ctx, appended.query, c.line, -1,
+                                                  CW_ENC_UTF8, true, &cont));
+    }
+}
+
 }  // namespace
 }  // namespace quillscan
