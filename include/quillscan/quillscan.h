@@ -99,7 +99,8 @@ void quill_scan_finish(quill_scan_context *ctx);
  * and the line is set up as usual. Reads no byte outside the length bytes at line. For a caller
  * whose lines are mostly such, as in a long body: their set-up, scan and finish are saved. Only
  * a line after one that ended inside a construct (CONT_COMMENT, CONT_SINGLE_QUOTE,
- * CONT_DOUBLE_QUOTE, CONT_DOLLAR_QUOTE) can be such. */
+ * CONT_DOUBLE_QUOTE, CONT_DOLLAR_QUOTE) can be such; in an encoding whose characters the lexer
+ * masks, only a line of ASCII is taken. */
 bool quill_scan_append_whole_line(quill_scan_context *ctx, KXExpBuffer query_buf, const char *line,
                                   int length, int encoding, bool standard_strings,
                                   continuation_kind *cont);

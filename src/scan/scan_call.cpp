@@ -1,5 +1,8 @@
 // The scan call: run the matching loop on the current source, then turn its result and the
 // condition it stopped in into an outcome and a continuation kind.
+#include <cstdint>
+#include <cstring>
+
 #include "buffer_state.h"
 #include "conditions.h"
 #include "context_storage.h"
@@ -144,6 +147,23 @@ extern "C" bool quill_scan_append_whole_line(quill_scan_context *ctx, KXExpBuffe
 
 namespace quillscan::scan {
 
+namespace {
+
+// The bytes before the first one from 0x80 on, eight at a time.
+std::size_t ascii_run(const char *text, std::size_t length) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        if ((word & high_bits) != 0) break;
+    }
+    while (i < length && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
 std::size_t copyable_length(quill_scan_context *ctx, KXExpBuffer query_buf, const char *text,
                             std::size_t length, int encoding) {
 #if QUILLSCAN_FAST_PATH
@@ -155,10 +175,19 @@ std::size_t copyable_length(quill_scan_context *ctx, KXExpBuffer query_buf, cons
         return 0;
     const context_storage *storage = storage_of(ctx);
     if (length == 0 || ctx->line_buffer != nullptr || ctx->expansion_stack != nullptr ||
-        encoding != storage->checked_encoding || !storage->checked_safe ||
-        !engine::copies_ahead(ctx->engine) || query_buf->len == 0 ||
-        query_buf->len <= ctx->statement_start)
+        encoding != storage->checked_encoding || !engine::copies_ahead(ctx->engine) ||
+        query_buf->len == 0 || query_buf->len <= ctx->statement_start)
         return 0;
+    // In an encoding that masks, only the bytes of multibyte characters are masked: the whole
+    // lines before the first byte from 0x80 on are scanned as they stand.
+    if (!storage->checked_safe) {
+        std::size_t plain = ascii_run(text, length);
+        if (plain < length) {
+            while (plain > 0 && text[plain - 1] != '\n') --plain;
+            length = plain;
+        }
+    }
+    if (length == 0) return 0;
     // No stop, delimiter or pair spans a line feed, so each line of the bytes before the first
     // stop would be copied whole by its own scan.
     const char *stop = engine::copied_run_stop(ctx, condition, text, text + length, text);
@@ -179,7 +208,7 @@ void append_copied_lines(quill_scan_context *ctx, KXExpBuffer query_buf, const c
     // What a set-up keeps, and a scan's own start.
     ctx->encoding = encoding;
     ctx->standard_strings = standard_strings;
-    ctx->encoding_is_safe = true;
+    ctx->encoding_is_safe = storage_of(ctx)->checked_safe;
     ctx->output = query_buf;
     ctx->last_start_offset = -1;
     if (!kxsupport::append_fitting(query_buf, text, length))

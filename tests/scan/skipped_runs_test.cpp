@@ -6,9 +6,11 @@
 // what setting up, scanning and finishing each leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/lexer_harness.h"
@@ -241,63 +243,73 @@ TEST(LinesWithoutSetUp, LeaveWhatTheirScansLeave) {
         "it''s\nno\\w\n\n' end\n",
         "a\0b\nc;d:e\n\" f\n",
         "\n\n\nlast",
+        // In SJIS the 0x5C is a trail byte, which the lexer masks; in UTF8 a backslash.
+        "ab\nc\x95\x5c' d\ne\n",
     };
-    for (bool fast : {true, false}) {
-        for (bool holds_text : {false, true}) {
-            for (int condition = 0; condition < condition_count; ++condition) {
-                for (const std::string &text : texts) {
-                    SCOPED_TRACE(::testing::Message()
-                                 << (fast ? "fast " : "tables ") << condition_names[condition]
-                                 << (holds_text ? " after text" : "") << " "
-                                 << ::testing::PrintToString(text));
-                    lexer appended;  // the lines the lexer allows appended without a set-up
-                    lexer scanned;   // every line set up, scanned and finished
-                    for (lexer *lx : {&appended, &scanned}) {
-                        engine::use_fast_path(lx->ctx->engine, fast);
-                        lx->scan_line("");  // the engine's first run is behind it
-                        if (holds_text) appendBinaryKXExpBuffer(lx->query, "q", 1);
-                        lx->ctx->saved_condition = condition;
-                        if (condition == IN_DOLLAR_STRING) lx->ctx->dollar_tag = strdup("$q$");
+    for (int encoding : {CW_ENC_UTF8, CW_ENC_SJIS})
+        for (bool fast : {true, false}) {
+            for (bool holds_text : {false, true}) {
+                for (int condition = 0; condition < condition_count; ++condition) {
+                    for (const std::string &text : texts) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << cw_encoding_name(encoding) << " "
+                                     << (fast ? "fast " : "tables ") << condition_names[condition]
+                                     << (holds_text ? " after text" : "") << " "
+                                     << ::testing::PrintToString(text));
+                        lexer appended;  // the lines the lexer allows appended without a set-up
+                        lexer scanned;   // every line set up, scanned and finished
+                        for (lexer *lx : {&appended, &scanned}) {
+                            engine::use_fast_path(lx->ctx->engine, fast);
+                            lx->scan_line("", encoding);  // the engine's first run is behind it
+                            if (holds_text) appendBinaryKXExpBuffer(lx->query, "q", 1);
+                            lx->ctx->saved_condition = condition;
+                            if (condition == IN_DOLLAR_STRING) lx->ctx->dollar_tag = strdup("$q$");
+                        }
+                        const std::size_t limit = scan::copyable_length(
+                            appended.ctx, appended.query, text.data(), text.size(), encoding);
+                        if (!fast || !holds_text) {
+                            EXPECT_EQ(limit, 0u);
+                        }
+                        std::vector<std::string> lines;
+                        for (std::size_t at = 0;;) {
+                            const std::size_t lf = text.find('\n', at);
+                            lines.push_back(
+                                text.substr(at, lf == std::string::npos ? lf : lf - at));
+                            if (lf == std::string::npos) break;
+                            at = lf + 1;
+                        }
+                        std::size_t line = 0;
+                        for (std::size_t end = lines[0].size(); end < limit && end < text.size();
+                             end += 1 + lines[++line].size()) {
+                            SCOPED_TRACE(::testing::Message() << "line " << line);
+                            for (lexer *lx : {&appended, &scanned})
+                                appendKXExpBufferChar(lx->query, '\n');
+                            continuation_kind cont = static_cast<continuation_kind>(-1);
+                            scan::append_copied_lines(appended.ctx, appended.query,
+                                                      lines[line].data(), lines[line].size(),
+                                                      encoding, true, &cont);
+                            const std::vector<scan_step> steps =
+                                scanned.scan_line(lines[line], encoding);
+                            ASSERT_EQ(steps.size(), 1u);
+                            EXPECT_EQ(scan_step({OUTCOME_INCOMPLETE, cont, appended.text()}),
+                                      steps[0]);
+                            ASSERT_EQ(kept_state(appended), kept_state(scanned));
+                        }
+                        // What follows goes on alike.
+                        const std::vector<std::string> rest(lines.begin() + line, lines.end());
+                        EXPECT_EQ(appended.scan_lines(rest, encoding),
+                                  scanned.scan_lines(rest, encoding));
+                        EXPECT_EQ(kept_state(appended), kept_state(scanned));
                     }
-                    const std::size_t limit = scan::copyable_length(
-                        appended.ctx, appended.query, text.data(), text.size(), CW_ENC_UTF8);
-                    if (!fast || !holds_text) {
-                        EXPECT_EQ(limit, 0u);
-                    }
-                    std::vector<std::string> lines;
-                    for (std::size_t at = 0;;) {
-                        const std::size_t lf = text.find('\n', at);
-                        lines.push_back(text.substr(at, lf == std::string::npos ? lf : lf - at));
-                        if (lf == std::string::npos) break;
-                        at = lf + 1;
-                    }
-                    std::size_t line = 0;
-                    for (std::size_t end = lines[0].size(); end < limit && end < text.size();
-                         end += 1 + lines[++line].size()) {
-                        SCOPED_TRACE(::testing::Message() << "line " << line);
-                        for (lexer *lx : {&appended, &scanned})
-                            appendKXExpBufferChar(lx->query, '\n');
-                        continuation_kind cont = static_cast<continuation_kind>(-1);
-                        scan::append_copied_lines(appended.ctx, appended.query, lines[line].data(),
-                                                  lines[line].size(), CW_ENC_UTF8, true, &cont);
-                        const std::vector<scan_step> steps = scanned.scan_line(lines[line]);
-                        ASSERT_EQ(steps.size(), 1u);
-                        EXPECT_EQ(scan_step({OUTCOME_INCOMPLETE, cont, appended.text()}), steps[0]);
-                        ASSERT_EQ(kept_state(appended), kept_state(scanned));
-                    }
-                    // What follows goes on alike.
-                    const std::vector<std::string> rest(lines.begin() + line, lines.end());
-                    EXPECT_EQ(appended.scan_lines(rest), scanned.scan_lines(rest));
-                    EXPECT_EQ(kept_state(appended), kept_state(scanned));
                 }
             }
         }
-    }
 }
 
 // Where the lines that may be appended end: before the stop that ends the construct, or that
-// the engine must look at, in each kind of construct; and nowhere in an encoding that masks,
-// in a statement not begun, or with a line set up.
+// the engine must look at, in each kind of construct; in an encoding that masks, before the
+// first byte of a multibyte character too; and nowhere in a statement not begun, or with a
+// line set up.
 TEST(LinesWithoutSetUp, EndAtTheFirstStop) {
     const struct {
         int condition;
@@ -313,17 +325,31 @@ TEST(LinesWithoutSetUp, EndAtTheFirstStop) {
         {IN_ESCAPE_STRING, nullptr, "a;\n\\b", 3},
         {IN_QUOTED_IDENT, nullptr, "a'b\n\"", 4},
         {NORMAL, nullptr, "a\nb", 0},
+        {IN_DOLLAR_STRING, "$q$", "a\nb\x95\x5c\nc", 7},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << condition_names[c.condition] << " "
                                           << ::testing::PrintToString(std::string(c.text)));
+        const std::size_t length = std::strlen(c.text);
+        lexer in_sjis;
+        in_sjis.scan_line("", CW_ENC_SJIS);
+        appendBinaryKXExpBuffer(in_sjis.query, "q", 1);
+        in_sjis.ctx->saved_condition = c.condition;
+        if (c.tag != nullptr) in_sjis.ctx->dollar_tag = strdup(c.tag);
+        // The whole lines before a multibyte character.
+        const std::string_view text(c.text);
+        const std::size_t high = text.find('\x95');
+        const std::size_t plain =
+            high == std::string_view::npos ? high : text.substr(0, high).rfind('\n') + 1;
+        EXPECT_EQ(scan::copyable_length(in_sjis.ctx, in_sjis.query, c.text, length, CW_ENC_SJIS),
+                  std::min(c.limit, plain));
         lexer lx;
         lx.scan_line("");
         appendBinaryKXExpBuffer(lx.query, "q", 1);
         lx.ctx->saved_condition = c.condition;
         if (c.tag != nullptr) lx.ctx->dollar_tag = strdup(c.tag);
-        const std::size_t length = std::strlen(c.text);
         EXPECT_EQ(scan::copyable_length(lx.ctx, lx.query, c.text, length, CW_ENC_UTF8), c.limit);
+        // An encoding the context has set no line up in yet is checked by a set-up first.
         EXPECT_EQ(scan::copyable_length(lx.ctx, lx.query, c.text, length, CW_ENC_SJIS), 0u);
         lx.setup("x");
         EXPECT_EQ(scan::copyable_length(lx.ctx, lx.query, c.text, length, CW_ENC_UTF8), 0u);
@@ -331,6 +357,19 @@ TEST(LinesWithoutSetUp, EndAtTheFirstStop) {
         lx.take();
         EXPECT_EQ(scan::copyable_length(lx.ctx, lx.query, c.text, length, CW_ENC_UTF8), 0u);
     }
+}
+
+// A tag of multibyte characters, which the lexer compares in its masked form: in an encoding
+// that masks, the delimiter that closes it is never taken for a line's plain bytes.
+TEST(LinesWithoutSetUp, StopBeforeAMaskedDelimiter) {
+    lexer lx;
+    lx.scan_line("select $\x93\xfa$ a", CW_ENC_SJIS);
+    ASSERT_EQ(lx.ctx->saved_condition, IN_DOLLAR_STRING);
+    appendKXExpBufferChar(lx.query, '\n');
+    const std::string text = "b\nc $\x93\xfa$;\n";
+    const std::size_t limit =
+        scan::copyable_length(lx.ctx, lx.query, text.data(), text.size(), CW_ENC_SJIS);
+    EXPECT_EQ(limit, 2u);  // the first line may go in
 }
 
 // The public call for one line: it takes a line only as its scan would take it, and leaves
