@@ -176,7 +176,7 @@ std::size_t copyable_length(quill_scan_context *ctx, KXExpBuffer query_buf, cons
     const context_storage *storage = storage_of(ctx);
     if (length == 0 || ctx->line_buffer != nullptr || ctx->expansion_stack != nullptr ||
         encoding != storage->checked_encoding || !engine::copies_ahead(ctx->engine) ||
-        query_buf->len == 0 || query_buf->len <= ctx->statement_start)
+        query_buf->len <= ctx->statement_start)
         return 0;
     // In an encoding that masks, only the bytes of multibyte characters are masked: the whole
     // lines before the first byte from 0x80 on are scanned as they stand.

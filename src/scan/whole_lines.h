@@ -13,10 +13,10 @@ namespace quillscan::scan {
 // With no line set up and text in encoding: the bytes from text on, up to length, that one scan
 // would copy whole, each line of them set up alone (in encoding) and scanned once: the bytes
 // before the first that may stop a run in the current condition. Every whole line before that
-// point may be appended with append_copied_lines. In an encoding that masks, the bytes end
-// with the last whole line before the first byte from 0x80 on. 0 when no line may be copied so: a query that holds no
-// statement yet, a condition that is not a comment's, a literal's or a body's, the fast path
-// off.
+// point may be appended with append_copied_lines. In an encoding that masks, the bytes end with
+// the last whole line before the first byte from 0x80 on. 0 when no line may be copied so: a
+// query that holds no statement yet, a condition that is not a comment's, a literal's or a
+// body's, the fast path off.
 std::size_t copyable_length(quill_scan_context *ctx, KXExpBuffer query_buf, const char *text,
                             std::size_t length, int encoding);
 
