@@ -401,14 +401,15 @@ TEST(LinesWithoutSetUp, OneLineTakenOnlyWhereItsScanCopiesIt) {
             appendKXExpBufferChar(lx->query, '\n');
         }
         const std::string before = kept_state(appended);
-        continuation_kind cont = static_cast<continuation_kind>(-1);
+        // No line inside a construct answers parentheses: the call leaves it as it finds it.
+        continuation_kind cont = CONT_PARENTHESIS;
         const int length = static_cast<int>(std::strlen(c.line));
         ASSERT_EQ(quill_scan_append_whole_line(appended.ctx, appended.query, c.line, length,
                                                CW_ENC_UTF8, true, &cont),
                   c.taken);
         if (!c.taken) {
             EXPECT_EQ(kept_state(appended), before);
-            EXPECT_EQ(cont, static_cast<continuation_kind>(-1));
+            EXPECT_EQ(cont, CONT_PARENTHESIS);
             continue;
         }
         const std::vector<scan_step> steps = scanned.scan_line(c.line);
