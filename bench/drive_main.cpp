@@ -20,17 +20,12 @@ namespace {
 
 constexpr quill_scan_callbacks no_callbacks = {nullptr, nullptr, nullptr};
 
-bool inside_construct(continuation_kind cont) {
-    return cont == CONT_COMMENT || cont == CONT_SINGLE_QUOTE || cont == CONT_DOUBLE_QUOTE ||
-           cont == CONT_DOLLAR_QUOTE;
-}
-
 // Scans one line as a terminal does; returns the bytes of the statements it ended. cont: what
 // the last line left open, and then what this one leaves.
 size_t scan_line(quill_scan_context *ctx, KXExpBuffer query, std::string_view line, int encoding,
                  continuation_kind &cont) {
     if (query->len != 0) appendKXExpBufferChar(query, '\n');
-    if (inside_construct(cont) &&
+    if (quillscan::bench::inside_construct(cont) &&
         quill_scan_append_whole_line(ctx, query, line.data(), static_cast<int>(line.size()),
                                      encoding, true, &cont))
         return 0;

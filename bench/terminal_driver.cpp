@@ -15,11 +15,6 @@ void note_statement(drive_record *record, KXExpBuffer query) {
     record->statements.push_back('\0');
 }
 
-bool inside_construct(continuation_kind cont) {
-    return cont == CONT_COMMENT || cont == CONT_SINGLE_QUOTE || cont == CONT_DOUBLE_QUOTE ||
-           cont == CONT_DOLLAR_QUOTE;
-}
-
 }  // namespace
 
 size_t drive(const script &s, const drive_options &options, drive_record *record) {

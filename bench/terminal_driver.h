@@ -27,6 +27,13 @@ struct drive_record {
     std::vector<bool> takes_statement;     // per line: a statement ended in it
 };
 
+// Whether what a line left open is a comment, a literal, a quoted identifier or a dollar quote:
+// only then may the next line go in whole (quill_scan_append_whole_line).
+inline bool inside_construct(continuation_kind cont) {
+    return cont == CONT_COMMENT || cont == CONT_SINGLE_QUOTE || cont == CONT_DOUBLE_QUOTE ||
+           cont == CONT_DOLLAR_QUOTE;
+}
+
 // Scans the whole script; returns the number of bytes of statements taken, so that the work
 // cannot be optimised away. With a record, also notes what the baselines need.
 size_t drive(const script &s, const drive_options &options, drive_record *record = nullptr);

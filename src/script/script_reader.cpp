@@ -287,7 +287,8 @@ void reader::step(input_frame &frame) {
 // note [lines copied whole]: most lines of a function body, a long literal or a comment hold
 // nothing that ends it or stops the lexer there; such a line is appended to the statement as one
 // scan would copy it, without setting it up (whole_lines.h). The lexer decides; a line it turns
-// down is set up and scanned as any other.
+// down is set up and scanned as any other. Such a line ends inside the construct the last one
+// ended in, at the same parenthesis depth, so its end notes nothing new (note_line_end).
 //
 // Reads the next line into frame (scanned already when it went into the statement whole, and
 // then not set up); false at the end of the input (or a read error, reported),
@@ -339,7 +340,6 @@ bool reader::set_up_next_line(input_frame &frame) {
         frame.place.last_line = frame.line_number;
         frame.place.end = frame.line_start + static_cast<std::int64_t>(line.size());
         frame.continues = cont;
-        note_line_end(frame, cont);
         return true;
     }
     quill_scan_setup(frame.ctx, line.data(), static_cast<int>(line.size()), encoding_,
@@ -363,9 +363,6 @@ reader::copied reader::take_copied_lines(input_frame &frame) {
     continuation_kind cont = CONT_NONE;
     scan::append_copied_lines(frame.ctx, frame.query, run.text.data(), run.text.size(), encoding_,
                               standard_strings_, &cont);
-    // Every line of the run ends as the first does, which is all a line end notes.
-    frame.line_number = frame.lines.line_number() - run.count + 1;
-    note_line_end(frame, cont);
     frame.line_number = frame.lines.line_number();
     frame.line_start = frame.lines.line_start();
     frame.line = run.text.substr(run.last_start);
