@@ -19,9 +19,8 @@ namespace quillscan::bench {
 namespace {
 
 // The floor empties its buffer after the same lines as the lexer took statements in, so that
-// both append to a buffer of the same size.
-size_t copy_floor(const script &s, const std::vector<bool> &takes_statement) {
-    KXExpBuffer output = createKXExpBuffer();
+// both append to a buffer of the same size; like the lexer's, the buffer is kept between runs.
+size_t copy_floor(const script &s, const std::vector<bool> &takes_statement, KXExpBuffer output) {
     size_t copied = 0;
     for (size_t i = 0; i < s.lines.size(); ++i) {
         std::string_view line = s.lines[i];
@@ -38,7 +37,7 @@ size_t copy_floor(const script &s, const std::vector<bool> &takes_statement) {
         }
     }
     copied += output->len;
-    destroyKXExpBuffer(output);
+    resetKXExpBuffer(output);
     return copied;
 }
 
@@ -107,7 +106,9 @@ void register_baselines(const std::string &group, shared_script input, drive_opt
     benchmark::RegisterBenchmark((group + "/copy_floor").c_str(), [input,
                                                                    found](benchmark::State &state) {
         const std::vector<bool> &takes = found->get().takes_statement;
-        for (auto _ : state) benchmark::DoNotOptimize(copy_floor(*input, takes));
+        KXExpBuffer output = createKXExpBuffer();
+        for (auto _ : state) benchmark::DoNotOptimize(copy_floor(*input, takes, output));
+        destroyKXExpBuffer(output);
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                                 static_cast<int64_t>(input->bytes.size()));
     })->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 // the script per second.
 #include <benchmark/benchmark.h>
 
+#include "kxsupport/kxsupport.h"
+
 #include "cases.h"
 
 namespace quillscan::bench {
@@ -10,7 +12,9 @@ void register_lexer_case(const std::string &group, const std::string &measure, s
                          drive_options options) {
     std::string name = group + "/" + measure;
     benchmark::RegisterBenchmark(name.c_str(), [input, options](benchmark::State &state) {
-        for (auto _ : state) benchmark::DoNotOptimize(drive(*input, options));
+        KXExpBuffer query = createKXExpBuffer();
+        for (auto _ : state) benchmark::DoNotOptimize(drive(*input, options, query));
+        destroyKXExpBuffer(query);
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                                 static_cast<int64_t>(input->bytes.size()));
     })->Unit(benchmark::kMillisecond);

@@ -18,10 +18,18 @@ void note_statement(drive_record *record, KXExpBuffer query) {
 }  // namespace
 
 size_t drive(const script &s, const drive_options &options, drive_record *record) {
+    KXExpBuffer query = createKXExpBuffer();
+    const size_t taken = drive(s, options, query, record);
+    destroyKXExpBuffer(query);
+    return taken;
+}
+
+size_t drive(const script &s, const drive_options &options, KXExpBuffer query,
+             drive_record *record) {
     quill_scan_context *ctx =
         quill_scan_create(options.callbacks != nullptr ? options.callbacks : &no_callbacks);
     quill_scan_set_passthrough(ctx, options.callback_context);
-    KXExpBuffer query = createKXExpBuffer();
+    resetKXExpBuffer(query);
     size_t taken = 0;
     continuation_kind cont = CONT_NONE;
     for (std::string_view line : s.lines) {
@@ -52,7 +60,7 @@ size_t drive(const script &s, const drive_options &options, drive_record *record
     // At the end of the input a terminal sends what is left.
     taken += query->len;
     if (record != nullptr && query->len != 0) note_statement(record, query);
-    destroyKXExpBuffer(query);
+    resetKXExpBuffer(query);
     quill_scan_destroy(ctx);
     return taken;
 }

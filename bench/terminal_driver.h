@@ -38,4 +38,11 @@ inline bool inside_construct(continuation_kind cont) {
 // cannot be optimised away. With a record, also notes what the baselines need.
 size_t drive(const script &s, const drive_options &options, drive_record *record = nullptr);
 
+// The same into a query buffer that the caller keeps, as a terminal keeps its buffer for the
+// whole session: a long statement grows it once, not on every run of a benchmark, whose speed
+// would otherwise hang on how the allocator hands out megabytes after the cases before it.
+// The buffer is emptied first and left empty.
+size_t drive(const script &s, const drive_options &options, KXExpBuffer query,
+             drive_record *record = nullptr);
+
 }  // namespace quillscan::bench
