@@ -85,7 +85,9 @@ class found_statements {
         : input_(std::move(input)), options_(options) {}
     const drive_record &get() {
         if (!done_) {
-            drive(*input_, options_, &record_);
+            KXExpBuffer query = createKXExpBuffer();
+            drive(*input_, options_, query, &record_);
+            destroyKXExpBuffer(query);
             done_ = true;
         }
         return record_;

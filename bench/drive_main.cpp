@@ -92,6 +92,7 @@ int main(int argc, char **argv) {
     bool stream = false;
     size_t bytes = 0;
     size_t taken = 0;
+    KXExpBuffer query = createKXExpBuffer();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sjis") == 0) {
             options.encoding = CW_ENC_SJIS;
@@ -107,8 +108,9 @@ int main(int argc, char **argv) {
         }
         quillscan::bench::script s = quillscan::bench::load_script(argv[i]);
         bytes += s.bytes.size();
-        taken += quillscan::bench::drive(s, options);
+        taken += quillscan::bench::drive(s, options, query);
     }
+    destroyKXExpBuffer(query);
     std::printf("%zu bytes scanned, %zu bytes of statements taken\n", bytes, taken);
     return 0;
 }

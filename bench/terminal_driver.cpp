@@ -17,13 +17,6 @@ void note_statement(drive_record *record, KXExpBuffer query) {
 
 }  // namespace
 
-size_t drive(const script &s, const drive_options &options, drive_record *record) {
-    KXExpBuffer query = createKXExpBuffer();
-    const size_t taken = drive(s, options, query, record);
-    destroyKXExpBuffer(query);
-    return taken;
-}
-
 size_t drive(const script &s, const drive_options &options, KXExpBuffer query,
              drive_record *record) {
     quill_scan_context *ctx =

@@ -36,12 +36,10 @@ inline bool inside_construct(continuation_kind cont) {
 
 // Scans the whole script; returns the number of bytes of statements taken, so that the work
 // cannot be optimised away. With a record, also notes what the baselines need.
-size_t drive(const script &s, const drive_options &options, drive_record *record = nullptr);
-
-// The same into a query buffer that the caller keeps, as a terminal keeps its buffer for the
-// whole session: a long statement grows it once, not on every run of a benchmark, whose speed
-// would otherwise hang on how the allocator hands out megabytes after the cases before it.
-// The buffer is emptied first and left empty.
+// The query buffer is the caller's, kept as a terminal keeps its buffer for the whole session:
+// a long statement grows it once, not on every run of a benchmark, whose speed would otherwise
+// hang on how the allocator hands out megabytes after the cases before it. It is emptied first
+// and left empty.
 size_t drive(const script &s, const drive_options &options, KXExpBuffer query,
              drive_record *record = nullptr);
 
