@@ -199,6 +199,7 @@ struct run_case {
     std::vector<std::string> lines;
     int encoding;
     bool standard_strings;
+    unsigned options = 0;  // quill_scan_set_options
 };
 
 void PrintTo(const run_case &c, std::ostream *out) {
@@ -214,6 +215,7 @@ class CopiedRuns : public ::testing::TestWithParam<run_case> {};
 std::vector<testing::scan_step> scan_with(const run_case &c, bool fast) {
     testing::lexer lx;
     engine::use_fast_path(lx.ctx->engine, fast);
+    quill_scan_set_options(lx.ctx, c.options);
     return lx.scan_lines(c.lines, c.encoding, c.standard_strings);
 }
 
@@ -353,6 +355,31 @@ const run_case run_cases[] = {
      {"select N'a\'b', n'c\\'::text, N'", "d\'';"},
      CW_ENC_UTF8,
      false},
+    // Watched for function bodies, the words of a statement's head and of a definition are the
+    // tables' (CREATE [OR REPLACE] FUNCTION|PROCEDURE, near misses, BEGIN ... END), and the runs
+    // after a head that is none are copied.
+    {"StatementsWatchedForBodies",
+     {"select 1; Create function f() begin atomic select 2; end; createx function g() begin "
+      "atomic select 3; end;",
+      "  insert into t values (1); /* c */ create procedure p() begin atomic select 4; end;",
+      "(select 5); CREATE OR REPLACE function h() begin atomic select 6; end; e'x' create "
+      "function i() begin atomic select 7; end;",
+      "u&x; n'y' create function j() begin atomic select 8; end; x create function k() begin "
+      "atomic select 9; end;",
+      "cre", "ate function m() begin atomic select 10; end;", "create", "function n() begin",
+      "atomic select 11; end; end; \xc3\xb1"
+      "create function o() begin atomic select 12; end;",
+      "begin; select 13; end; :v create function q() begin atomic select 14; end;",
+      "create table t (begin int); create or replace view v as select 1; create or replace "
+      "function r() begin atomic select 15; end;",
+      "create orx function s() begin atomic select 16; end; create or replacex function t() "
+      "begin atomic select 17; end; create Procedure u() begin atomic select 18; end;",
+      "create proceduree v() begin atomic select 19; end; create or \xc3\xb1 function w() "
+      "begin atomic select 20; end; create /* c */ function x() begin atomic select 21; end;",
+      "create or replace", "function y() begin atomic select 22; end; create temp table z;"},
+     CW_ENC_UTF8,
+     true,
+     QUILL_SCAN_SQL_BODIES},
     // A NUL inside the data is a byte of the run in a literal and a token of its own outside.
     {"NulInsideTheData", {"select a\0b, '\0', /* \0 */ 1;"s}, CW_ENC_UTF8, true},
     // Masked trail bytes (0x5c, a backslash, in SJIS) are copied ahead and restored.
