@@ -20,25 +20,6 @@ namespace {
 
 constexpr quill_scan_callbacks no_callbacks = {nullptr, nullptr, nullptr};
 
-// Scans one line as a terminal does; returns the bytes of the statements it ended. cont: what
-// the last line left open, and then what this one leaves.
-size_t scan_line(quill_scan_context *ctx, KXExpBuffer query, std::string_view line, int encoding,
-                 continuation_kind &cont) {
-    if (query->len != 0) appendKXExpBufferChar(query, '\n');
-    if (quillscan::bench::inside_construct(cont) &&
-        quill_scan_append_whole_line(ctx, query, line.data(), static_cast<int>(line.size()),
-                                     encoding, true, &cont))
-        return 0;
-    quill_scan_setup(ctx, line.data(), static_cast<int>(line.size()), encoding, true);
-    size_t taken = 0;
-    while (quill_scan(ctx, query, &cont) == OUTCOME_SEMICOLON) {
-        taken += query->len;
-        resetKXExpBuffer(query);
-    }
-    quill_scan_finish(ctx);
-    return taken;
-}
-
 size_t stream_file(const char *path, int encoding) {
     const int fd = ::open(path, O_RDONLY);
     if (fd < 0) {
@@ -49,6 +30,10 @@ size_t stream_file(const char *path, int encoding) {
     quill_scan_set_options(ctx, QUILL_SCAN_SQL_BODIES | QUILL_SCAN_KEEP_LINE_COMMENTS);
     KXExpBuffer query = createKXExpBuffer();
     continuation_kind cont = CONT_NONE;
+    const auto take_line = [&](std::string_view line) {
+        return quillscan::bench::take_line(ctx, query, line, encoding, true, cont,
+                                           [](KXExpBuffer) {});
+    };
     std::vector<char> block(256 * 1024);
     size_t kept = 0;  // bytes of a line that crossed the end of the last block
     size_t taken = 0;
@@ -65,14 +50,12 @@ size_t stream_file(const char *path, int encoding) {
             const void *lf = std::memchr(block.data() + start, '\n', end - start);
             if (lf == nullptr) break;
             const size_t stop = static_cast<size_t>(static_cast<const char *>(lf) - block.data());
-            taken += scan_line(ctx, query, std::string_view(block.data() + start, stop - start),
-                               encoding, cont);
+            taken += take_line(std::string_view(block.data() + start, stop - start));
             start = stop + 1;
         }
         if (got == 0) {
             if (start < end)
-                taken += scan_line(ctx, query, std::string_view(block.data() + start, end - start),
-                                   encoding, cont);
+                taken += take_line(std::string_view(block.data() + start, end - start));
             break;
         }
         std::memmove(block.data(), block.data() + start, end - start);

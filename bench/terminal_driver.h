@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "kxsupport/kxsupport.h"
 #include "quillscan/quillscan.h"
 #include "script.h"
 
@@ -32,6 +34,34 @@ struct drive_record {
 inline bool inside_construct(continuation_kind cont) {
     return cont == CONT_COMMENT || cont == CONT_SINGLE_QUOTE || cont == CONT_DOUBLE_QUOTE ||
            cont == CONT_DOLLAR_QUOTE;
+}
+
+// One line as a terminal takes it; cont is what the last line left open, and then what this one
+// leaves. took(query) sees each statement the line ends before the buffer is emptied for the
+// next. Returns the bytes of those statements.
+template <typename on_statement>
+inline size_t take_line(quill_scan_context *ctx, KXExpBuffer query, std::string_view line,
+                        int encoding, bool standard_strings, continuation_kind &cont,
+                        on_statement took) {
+    // A terminal keeps the line break of a statement that goes on.
+    if (query->len != 0) appendKXExpBufferChar(query, '\n');
+    // A line inside a body, a literal or a comment that one scan would copy whole goes in
+    // without a set-up, as the script reader takes it.
+    if (inside_construct(cont) &&
+        quill_scan_append_whole_line(ctx, query, line.data(), static_cast<int>(line.size()),
+                                     encoding, standard_strings, &cont))
+        return 0;
+    quill_scan_setup(ctx, line.data(), static_cast<int>(line.size()), encoding, standard_strings);
+    size_t taken = 0;
+    // A backslash command runs to the end of its line, where the command lexer would read it;
+    // the rest of the line is left to that lexer.
+    while (quill_scan(ctx, query, &cont) == OUTCOME_SEMICOLON) {
+        taken += query->len;
+        took(query);
+        resetKXExpBuffer(query);
+    }
+    quill_scan_finish(ctx);
+    return taken;
 }
 
 // Scans the whole script; returns the number of bytes of statements taken, so that the work
